@@ -1,0 +1,32 @@
+#pragma once
+// The display front end: one current driver and graphics, frame pacing, the clock and
+// the end of the program.
+#include <cstdint>
+#include <memory>
+
+#include "gfx/graphics.h"
+
+void SelectGraphicsDriver(TGraphicsDriver* driver, int32_t defaultFlags);
+// Depth 0 opens a window, any other depth a full-screen mode. Null when it cannot be made.
+std::shared_ptr<TGraphics> OpenDisplay(int32_t width, int32_t height, int32_t depth, int32_t hertz, int32_t flags);
+void CloseDisplay();
+void MakeGraphicsCurrent(const std::shared_ptr<TGraphics>& graphics);
+
+TGraphicsDriver* CurrentGraphicsDriver();
+std::shared_ptr<TGraphics> CurrentGraphics();
+
+int32_t DisplayWidth();
+int32_t DisplayHeight();
+int32_t DisplayDepth();
+int32_t DisplayHertz();
+
+// sync -1 paces to the display, 0 presents at once, 1 waits for the vertical blank.
+void PresentFrame(int32_t sync);
+// The platform's millisecond counter since boot (wraps).
+int32_t ElapsedMillis();
+// Runs the exit actions, latest first, and ends the process with code 0.
+[[noreturn]] void EndProgram();
+
+// Bumped on every change of driver or display; never 0. Image frames made under another
+// value are rebuilt.
+int32_t GraphicsSequence();
