@@ -1,0 +1,38 @@
+#pragma once
+// The routines of the intro, one source file each, all acting on the one IntroState.
+#include "intro/state.h"
+
+// Start-up: registers the files, starts the modules, opens the display, loads everything,
+// builds the tables. Throws std::runtime_error with a one-line message when the display
+// cannot be opened.
+void Startup(IntroState& s);
+// One pass of the main loop; RunMainLoop repeats it until the program ends.
+void RunFrame(IntroState& s);
+[[noreturn]] void RunMainLoop(IntroState& s);
+
+// Sequencer fades.
+void FadeSceneIn(IntroState& s);
+void FadeSceneOut(IntroState& s);
+
+// Scene blocks and figures.
+void RunScene0(IntroState& s);  // the bob picture, ends with DrawStarField(2)
+void DrawScene1(IntroState& s);
+void DrawScene2(IntroState& s);
+void DrawScene3(IntroState& s);
+void DrawScene4(IntroState& s);
+void RunScene5(IntroState& s);  // the landscape, ends with DrawStarField(1)
+void DrawColorBands(IntroState& s);
+void DrawSunflowers(IntroState& s);
+
+// Overlays.
+void DrawFontScroller(IntroState& s);
+void DrawLogo(IntroState& s);
+void DrawCredits(IntroState& s);
+void DrawStarField(IntroState& s, int32_t mode);
+void DrawEggWalker(IntroState& s);
+void CheckExit(IntroState& s);
+void ExitFade(IntroState& s);
+
+// Layouts built once at start-up.
+void LayoutScroller(IntroState& s);
+void LayoutCredits(IntroState& s);
