@@ -86,7 +86,9 @@ using Url = std::variant<std::string, std::shared_ptr<TStream>>;
 class TStreamFactory {
  public:
   TStreamFactory();
-  virtual ~TStreamFactory() = default;
+  virtual ~TStreamFactory();  // unlinks itself from the list
+  TStreamFactory(const TStreamFactory&) = delete;
+  TStreamFactory& operator=(const TStreamFactory&) = delete;
   virtual std::shared_ptr<TStream> CreateStream(const Url& url, const std::string& proto, const std::string& path,
                                                 int32_t readable, int32_t writeable) = 0;
   TStreamFactory* _succ = nullptr;
