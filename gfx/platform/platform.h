@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // What the window system tells the program. Key codes are virtual-key codes (Escape 27,
 // letters 65-90, digits 48-57, side-specific shift/control/alt 160-165); the platform maps
@@ -44,6 +45,8 @@ class TPlatformWindow {
  public:
   virtual ~TPlatformWindow() = default;
   virtual void MakeCurrent() = 0;
+  // Leaves no GL context current on this thread.
+  virtual void ReleaseCurrent() {}
   virtual void Swap() = 0;
   // 1 waits for the vertical blank, 0 does not; false when it cannot be set.
   virtual bool SetSwapInterval(int interval) = 0;
@@ -88,6 +91,15 @@ struct ProgramExit {
   int code;
 };
 
+// The current platform; on first use without SetPlatform, the first platform of the list
+// that can be made (the real window system).
 TPlatform& CurrentPlatform();
 // Makes `platform` current; returns the previous one.
 std::unique_ptr<TPlatform> SetPlatform(std::unique_ptr<TPlatform> platform);
+
+// The platforms a program may run on, in order of preference. The offscreen platform is not
+// among them: a program without a display must fail, not play unseen. Tests install it with
+// SetPlatform.
+std::vector<std::string> PlatformNames();
+// Null for an unknown name.
+std::unique_ptr<TPlatform> MakePlatform(const std::string& name);

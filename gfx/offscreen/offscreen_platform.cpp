@@ -1,0 +1,198 @@
+#include "gfx/offscreen/offscreen_platform.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "gfx/offscreen/egl_context.h"
+
+namespace {
+class OffscreenWindow;
+struct ScriptedEvent {
+  int64_t beforeFrame;
+  PlatformEvent event;
+};
+}  // namespace
+
+// State shared by the platform and its windows, so a window may outlive the platform object.
+struct OffscreenPlatform::Shared {
+  OffscreenOptions options;
+  Record log;
+  int64_t frames = 0;
+  int64_t elapsed = 0;
+  std::vector<ScriptedEvent> script;  // kept in delivery order
+  std::deque<PlatformEvent> queued;
+  bool captureOnSwap = false;
+  std::vector<uint8_t> lastSwapped;
+  std::vector<OffscreenWindow*> windows;  // live windows, oldest first
+};
+
+namespace {
+
+class OffscreenWindow : public TPlatformWindow {
+ public:
+  OffscreenWindow(std::shared_ptr<OffscreenPlatform::Shared> shared, int width, int height,
+                  std::unique_ptr<EglOffscreenContext> context)
+      : shared_(std::move(shared)), width_(width), height_(height), context_(std::move(context)) {
+    shared_->windows.push_back(this);
+    ++shared_->log.windowsLive;
+  }
+  ~OffscreenWindow() override {
+    auto& w = shared_->windows;
+    w.erase(std::remove(w.begin(), w.end(), this), w.end());
+    --shared_->log.windowsLive;
+    if (inForce_) RestoreDesktopMode();
+  }
+
+  void MakeCurrent() override {
+    if (context_) context_->MakeCurrent();
+  }
+  void ReleaseCurrent() override {
+    if (context_) EglOffscreenContext::ReleaseCurrent();
+  }
+  void Swap() override {
+    ++shared_->log.swaps;
+    if (shared_->captureOnSwap) shared_->lastSwapped = Pixels();
+  }
+  bool SetSwapInterval(int interval) override {
+    if (interval != shared_->log.lastSwapInterval) ++shared_->log.swapIntervalChanges;
+    shared_->log.lastSwapInterval = interval;
+    return true;
+  }
+  void ClientSize(int& width, int& height) override {
+    width = width_;
+    height = height_;
+  }
+  bool SetDisplayMode(int width, int height, int depth, int hertz) override {
+    auto& log = shared_->log;
+    ++log.modeRequests;
+    if (shared_->options.refuseAllModes || (hertz != 0 && shared_->options.refuseModeWithRate)) return false;
+    log.modeWidth = width;
+    log.modeHeight = height;
+    log.modeDepth = depth;
+    log.modeHertz = hertz;
+    log.modeInForce = true;
+    inForce_ = true;
+    return true;
+  }
+  void RestoreDesktopMode() override {
+    ++shared_->log.restores;
+    shared_->log.modeInForce = false;
+    inForce_ = false;
+  }
+  void Minimize() override { ++shared_->log.minimizes; }
+  bool VerticalBlankIs60Hz() override { return true; }
+
+  std::vector<uint8_t> Pixels() {
+    if (!context_) return {};
+    context_->MakeCurrent();
+    return context_->ReadPixels();
+  }
+
+ private:
+  std::shared_ptr<OffscreenPlatform::Shared> shared_;
+  int width_, height_;
+  std::unique_ptr<EglOffscreenContext> context_;
+  bool inForce_ = false;
+};
+
+}  // namespace
+
+OffscreenPlatform::OffscreenPlatform(OffscreenOptions options) : shared_(std::make_shared<Shared>()) {
+  shared_->options = options;
+}
+
+OffscreenPlatform::~OffscreenPlatform() = default;
+
+int32_t OffscreenPlatform::Millis() {
+  // The counter wraps like a 32-bit register.
+  const int64_t now = static_cast<int64_t>(shared_->options.bootMillis) + shared_->elapsed;
+  return static_cast<int32_t>(static_cast<uint32_t>(now));
+}
+
+void OffscreenPlatform::Sleep(int32_t ms) {
+  ++shared_->log.sleeps;
+  shared_->log.sleptMillis += ms;
+}
+
+std::unique_ptr<TPlatformWindow> OffscreenPlatform::CreateWindow(const WindowRequest& request, std::string& why) {
+  shared_->log.lastRequest = request;
+  if (shared_->options.refuseWindows) {
+    why = "the offscreen platform was told to refuse windows";
+    return nullptr;
+  }
+  const int width = request.width > 0 ? request.width : 800;
+  const int height = request.height > 0 ? request.height : 600;
+  std::unique_ptr<EglOffscreenContext> context;
+  if (shared_->options.withGL) {
+    context = EglOffscreenContext::Create(width, height, why);
+    if (!context) return nullptr;
+  }
+  ++shared_->log.windowsCreated;
+  return std::make_unique<OffscreenWindow>(shared_, width, height, std::move(context));
+}
+
+void OffscreenPlatform::PollEvents(const std::function<void(const PlatformEvent&)>& emit) {
+  // Copy out first: a handler may queue or script further events.
+  std::vector<PlatformEvent> due(shared_->queued.begin(), shared_->queued.end());
+  shared_->queued.clear();
+  auto& script = shared_->script;
+  const int64_t drawing = shared_->frames + 1;
+  auto firstLater = std::find_if(script.begin(), script.end(),
+                                 [drawing](const ScriptedEvent& e) { return e.beforeFrame > drawing; });
+  for (auto it = script.begin(); it != firstLater; ++it) due.push_back(it->event);
+  script.erase(script.begin(), firstLater);
+  for (const auto& e : due) emit(e);
+}
+
+void OffscreenPlatform::WaitEvents(const std::function<void(const PlatformEvent&)>& emit) { PollEvents(emit); }
+
+void OffscreenPlatform::MoveMouse(int x, int y) {
+  shared_->log.mouseX = x;
+  shared_->log.mouseY = y;
+}
+
+void OffscreenPlatform::SetCursorVisible(bool visible) { shared_->log.cursorVisible = visible; }
+
+void OffscreenPlatform::FramePresented() {
+  // 16, 17, 17: fifty milliseconds for every three frames.
+  shared_->elapsed += (shared_->frames % 3 == 0) ? 16 : 17;
+  ++shared_->frames;
+}
+
+void OffscreenPlatform::ExitProcess(int code) { throw ProgramExit{code}; }
+
+int64_t OffscreenPlatform::FramesPresented() const { return shared_->frames; }
+
+namespace {
+void Schedule(std::vector<ScriptedEvent>& script, int64_t beforeFrame, const PlatformEvent& event) {
+  // Stable: events for the same frame keep the order they were scripted in.
+  auto at = std::upper_bound(script.begin(), script.end(), beforeFrame,
+                             [](int64_t f, const ScriptedEvent& e) { return f < e.beforeFrame; });
+  script.insert(at, ScriptedEvent{beforeFrame, event});
+}
+}  // namespace
+
+void OffscreenPlatform::ScriptKeyDown(int code, int64_t beforeFrame) {
+  PlatformEvent e{PlatformEvent::Kind::KeyDown};
+  e.code = code;
+  Schedule(shared_->script, beforeFrame, e);
+}
+
+void OffscreenPlatform::ScriptKeyUp(int code, int64_t beforeFrame) {
+  PlatformEvent e{PlatformEvent::Kind::KeyUp};
+  e.code = code;
+  Schedule(shared_->script, beforeFrame, e);
+}
+
+void OffscreenPlatform::QueueEvent(const PlatformEvent& event) { shared_->queued.push_back(event); }
+
+std::vector<uint8_t> OffscreenPlatform::ReadWindowPixels() {
+  if (shared_->windows.empty()) return {};
+  return shared_->windows.back()->Pixels();
+}
+
+void OffscreenPlatform::SetCaptureOnSwap(bool capture) { shared_->captureOnSwap = capture; }
+
+const std::vector<uint8_t>& OffscreenPlatform::LastSwappedFrame() const { return shared_->lastSwapped; }
+
+const OffscreenPlatform::Record& OffscreenPlatform::Log() const { return shared_->log; }
