@@ -1,0 +1,27 @@
+#pragma once
+// Turns the score into sound: every instrument rendered onto its own looping bus, an echo send,
+// and the master scaled to leave headroom.
+#include <string>
+#include <vector>
+
+#include "tools/assetgen/music/stereo_buffer.h"
+
+namespace music {
+
+struct Score;
+
+// Names of the instrument buses, in mixing order.
+const std::vector<std::string>& InstrumentNames();
+
+// One instrument of the score on its bus, dry, at its mix level; `echoSend` receives what it sends
+// to the echo. Throws std::invalid_argument for an unknown name.
+StereoBuffer RenderInstrument(const Score& score, const std::string& name, StereoBuffer& echoSend);
+
+// Ping-pong echo of a dotted eighth on a looping bus: runs the loop twice so the echoes of the last
+// bars land at the start, exactly as they would when the track repeats.
+StereoBuffer PingPongEcho(const StereoBuffer& send);
+
+// Master peak, in linear full scale, that the mix is scaled to (-1.5 dBFS).
+inline constexpr double kMasterPeak = 0.8414;
+
+}  // namespace music
