@@ -3,6 +3,7 @@
 // the end of the program.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "gfx/graphics.h"
 
@@ -30,3 +31,9 @@ int32_t ElapsedMillis();
 // Bumped on every change of driver or display; never 0. Image frames made under another
 // value are rebuilt.
 int32_t GraphicsSequence();
+
+// Sets the sequence (0 becomes 1); for tests of its wrapping.
+void SetGraphicsSequence(int32_t value);
+// Why the last OpenDisplay returned null, in one line ("no display: set DISPLAY ...",
+// "GLGraphicsDriver failed to set display mode"); empty after a success.
+std::string LastDisplayError();

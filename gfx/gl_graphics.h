@@ -1,0 +1,62 @@
+#pragma once
+// The OpenGL display driver: one platform window with its GL context per graphics, the
+// full-screen mode switching that follows the window's focus, and the buffer flip.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "gfx/graphics.h"
+#include "gfx/platform/platform.h"
+
+struct GLContextRecord {
+  enum Kind : int32_t { Attached = 1, Windowed = 2, FullScreen = 3 };
+  int32_t kind = Windowed;
+  int32_t width = 0, height = 0, depth = 0, hertz = 0, flags = 0;
+  std::unique_ptr<TPlatformWindow> window;
+};
+
+struct GLDriverState;
+
+class TGLGraphics : public TGraphics {
+ public:
+  TGLGraphics(std::shared_ptr<GLDriverState> state, std::unique_ptr<GLContextRecord> record);
+  ~TGLGraphics() override;
+  TGraphicsDriver* Driver() override;
+  void GetSettings(int32_t& width, int32_t& height, int32_t& depth, int32_t& hertz, int32_t& flags) override;
+  // Destroys the window and its context; a second call does nothing.
+  void Close() override;
+  // Null once closed.
+  GLContextRecord* Record() const { return record_.get(); }
+
+ private:
+  std::shared_ptr<GLDriverState> state_;
+  std::unique_ptr<GLContextRecord> record_;
+};
+
+class TGLGraphicsDriver : public TGraphicsDriver {
+ public:
+  TGLGraphicsDriver();
+  std::vector<TGraphicsMode> GraphicsModes() override;
+  // Foreign windows are not supported: always null.
+  std::shared_ptr<TGraphics> AttachGraphics(void* windowHandle, int32_t flags) override;
+  // Depth 0: a window; other depths: full screen with the mode switched. Throws
+  // std::runtime_error when the window or context cannot be made or the mode is refused.
+  std::shared_ptr<TGraphics> CreateGraphics(int32_t width, int32_t height, int32_t depth, int32_t hertz,
+                                            int32_t flags) override;
+  void SetGraphics(const std::shared_ptr<TGraphics>& graphics) override;
+  void Flip(int32_t sync) override;
+
+  // The window handling that follows input translation: focus switches full-screen modes.
+  void HandleWindowEvent(const PlatformEvent& event);
+  // Whether the current context's window presents on a real 60 Hz vertical blank (true when
+  // no GL context is current, e.g. under a drawing driver that makes none).
+  bool CurrentVerticalBlankIs60Hz();
+  // The swap interval last set (-1 before any).
+  int32_t SwapInterval() const;
+
+ private:
+  std::shared_ptr<GLDriverState> state_;
+};
+
+// The single instance, made on first use.
+TGLGraphicsDriver* GLGraphicsDriver();

@@ -1,0 +1,207 @@
+// Frame pacing, the display state and full-screen handling over a platform with a fake clock.
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "display/fake_platform.h"
+#include "gfx/display.h"
+#include "gfx/gl_graphics.h"
+#include "gfx/system_driver.h"
+#include "support/exit_actions.h"
+
+namespace {
+
+class DisplayFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    log = FakeLog{};
+    auto p = std::make_unique<FakePlatform>(log);
+    platform = p.get();
+    SetPlatform(std::move(p));
+    SelectGraphicsDriver(GLGraphicsDriver(), DisplayDoubleBuffered);
+  }
+  void TearDown() override {
+    CloseDisplay();
+    SelectGraphicsDriver(nullptr, 0);
+    SetPlatform(nullptr);
+  }
+  void Present(int n, int32_t sync = -1) {
+    for (int i = 0; i < n; ++i) PresentFrame(sync);
+  }
+  static inline FakeLog log;
+  FakePlatform* platform = nullptr;
+};
+
+using Pacing = DisplayFixture;
+
+TEST_F(Pacing, WindowAt60HzWaitsOnA16_17_17Schedule) {
+  ASSERT_TRUE(OpenDisplay(640, 480, 0, 60, 0));
+  Present(60);
+  ASSERT_EQ(log.sleeps.size(), 60u);
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(log.sleeps[i], i % 3 == 0 ? 16 : 17) << "frame " << i + 1;
+  EXPECT_EQ(std::accumulate(log.sleeps.begin(), log.sleeps.end(), 0), 1000);
+  EXPECT_EQ(log.now, 6000);
+  // Timed pacing presents without the vertical blank.
+  EXPECT_EQ(log.swapIntervalsSet, std::vector<int>{0});
+  EXPECT_EQ(log.swaps, 60);
+}
+
+TEST_F(Pacing, LateFrameMovesTheSchedule) {
+  ASSERT_TRUE(OpenDisplay(640, 480, 0, 60, 0));
+  Present(1);  // due at 5016
+  log.now += 16 + 17 + 30;  // 30 ms past the next due time (5033)
+  log.sleeps.clear();
+  Present(1);
+  EXPECT_TRUE(log.sleeps.empty()) << "a late frame is presented at once";
+  const int32_t presentedAt = log.now;
+  Present(1);
+  ASSERT_EQ(log.sleeps.size(), 1u);
+  // Due 17 ms after the late frame (the third step of 16, 17, 17), not earlier.
+  EXPECT_EQ(log.sleeps[0], 17);
+  EXPECT_EQ(log.now, presentedAt + 17);
+}
+
+TEST_F(Pacing, ScheduleSurvivesTheCounterWrapping) {
+  log.now = INT32_MAX - 20;
+  ASSERT_TRUE(OpenDisplay(640, 480, 0, 60, 0));
+  Present(3);
+  EXPECT_EQ(log.sleeps, (std::vector<int32_t>{16, 17, 17}));
+}
+
+TEST_F(Pacing, NeverWaitsWithoutARateOrForSync0) {
+  ASSERT_TRUE(OpenDisplay(640, 480, 0, 0, 0));
+  Present(10);
+  EXPECT_TRUE(log.sleeps.empty());
+  ASSERT_TRUE(OpenDisplay(640, 480, 0, 60, 0));
+  Present(10, 0);
+  EXPECT_TRUE(log.sleeps.empty());
+  EXPECT_EQ(log.swapIntervalsSet.back(), 0);
+  Present(1, 1);
+  EXPECT_EQ(log.swapIntervalsSet.back(), 1);
+  EXPECT_TRUE(log.sleeps.empty());
+}
+
+TEST_F(Pacing, FullScreenWaitsForTheVerticalBlankNotTheClock) {
+  ASSERT_TRUE(OpenDisplay(800, 600, 32, 60, 0));
+  EXPECT_TRUE(log.modeInForce);
+  Present(30);
+  EXPECT_TRUE(log.sleeps.empty());
+  EXPECT_EQ(GLGraphicsDriver()->SwapInterval(), 1);
+  EXPECT_EQ(log.swaps, 30);
+  // The interval is set once, not per frame.
+  EXPECT_LE(log.swapIntervalsSet.size(), 2u);
+}
+
+TEST_F(Pacing, FullScreenWithoutA60HzBlankFallsBackToTheTimedSchedule) {
+  log.vblank60 = false;
+  ASSERT_TRUE(OpenDisplay(800, 600, 32, 60, 0));
+  Present(3);
+  EXPECT_EQ(log.sleeps, (std::vector<int32_t>{16, 17, 17}));
+  EXPECT_EQ(GLGraphicsDriver()->SwapInterval(), 0);
+}
+
+TEST_F(Pacing, EveryPresentedFrameReachesThePlatform) {
+  Present(1);  // no display at all: nothing to flip, the frame still counts
+  ASSERT_TRUE(OpenDisplay(640, 480, 0, 60, 0));
+  Present(2, -1);
+  Present(2, 0);
+  Present(2, 1);
+  EXPECT_EQ(log.framesPresented, 7);
+}
+
+using DisplayState = DisplayFixture;
+
+TEST_F(DisplayState, SettingsExistOnlyWhileADisplayIsOpen) {
+  EXPECT_EQ(DisplayWidth(), 0);
+  ASSERT_TRUE(OpenDisplay(800, 600, 32, 60, 0));
+  EXPECT_EQ(DisplayWidth(), 800);
+  EXPECT_EQ(DisplayHeight(), 600);
+  EXPECT_EQ(DisplayDepth(), 32);
+  EXPECT_EQ(DisplayHertz(), 60);
+  CloseDisplay();
+  EXPECT_EQ(DisplayWidth(), 0);
+  EXPECT_EQ(DisplayHeight(), 0);
+  EXPECT_EQ(DisplayHertz(), 0);
+  EXPECT_EQ(log.windowsLive, 0);
+  EXPECT_FALSE(CurrentGraphics());
+}
+
+TEST_F(DisplayState, GraphicsSequenceSkipsZero) {
+  SetGraphicsSequence(-1);
+  SelectGraphicsDriver(GLGraphicsDriver(), DisplayDoubleBuffered);
+  EXPECT_EQ(GraphicsSequence(), 1);
+  SetGraphicsSequence(INT32_MAX);
+  SelectGraphicsDriver(GLGraphicsDriver(), DisplayDoubleBuffered);
+  EXPECT_EQ(GraphicsSequence(), INT32_MIN);
+}
+
+TEST_F(DisplayState, SecondOpenClosesTheFirstAndBumpsTwice) {
+  ASSERT_TRUE(OpenDisplay(640, 480, 0, 0, 0));
+  const int32_t before = GraphicsSequence();
+  ASSERT_TRUE(OpenDisplay(320, 240, 0, 0, 0));
+  EXPECT_EQ(GraphicsSequence(), before + 2);
+  EXPECT_EQ(log.windowsLive, 1);
+  EXPECT_EQ(DisplayWidth(), 320);
+}
+
+TEST_F(DisplayState, FailedCreationGivesNullAndLeavesNothingCurrent) {
+  ASSERT_TRUE(OpenDisplay(640, 480, 0, 0, 0));
+  log.refuseWindows = true;
+  const int32_t before = GraphicsSequence();
+  EXPECT_FALSE(OpenDisplay(640, 480, 0, 0, 0));
+  EXPECT_EQ(LastDisplayError(), "fake: no windows");
+  // The earlier display is closed by the attempt; nothing else changes.
+  EXPECT_EQ(GraphicsSequence(), before + 1);
+  EXPECT_EQ(DisplayWidth(), 0);
+  EXPECT_EQ(log.windowsLive, 0);
+  Present(1);  // harmless with nothing open
+}
+
+using FullScreen = DisplayFixture;
+
+TEST_F(FullScreen, RefusedRateIsRetriedWithoutIt) {
+  log.refuseRate = true;
+  ASSERT_TRUE(OpenDisplay(800, 600, 32, 60, 0));
+  EXPECT_EQ(log.modeRates, (std::vector<int>{60, 0}));
+  EXPECT_TRUE(log.modeInForce);
+  // Any rate: the vertical blank is not tied to 60 Hz.
+  EXPECT_EQ(log.swapIntervalsSet, std::vector<int>{0});
+}
+
+TEST_F(FullScreen, RefusedModeFailsWithTheErrorText) {
+  log.refuseAll = true;
+  EXPECT_FALSE(OpenDisplay(800, 600, 32, 60, 0));
+  EXPECT_EQ(LastDisplayError(), "GLGraphicsDriver failed to set display mode");
+  EXPECT_EQ(log.windowsLive, 0);
+  EXPECT_EQ(DisplayWidth(), 0);
+}
+
+TEST_F(FullScreen, FocusLossRestoresTheDesktopAndFocusGainSwitchesBack) {
+  ASSERT_TRUE(OpenDisplay(800, 600, 32, 60, 0));
+  DispatchPlatformEvent({PlatformEvent::Kind::FocusLost});
+  EXPECT_FALSE(log.modeInForce);
+  EXPECT_EQ(log.minimizes, 1);
+  EXPECT_EQ(log.swapIntervalsSet.back(), 0);
+  DispatchPlatformEvent({PlatformEvent::Kind::FocusGained});
+  EXPECT_TRUE(log.modeInForce);
+  EXPECT_EQ(log.swapIntervalsSet.back(), 1);
+  // A repeated focus notice does not ask for the mode again.
+  const size_t requests = log.modeRates.size();
+  DispatchPlatformEvent({PlatformEvent::Kind::FocusGained});
+  EXPECT_EQ(log.modeRates.size(), requests);
+}
+
+TEST_F(FullScreen, EndProgramRestoresTheDesktopMode) {
+  ASSERT_TRUE(OpenDisplay(800, 600, 32, 60, 0));
+  try {
+    EndProgram();
+    FAIL() << "EndProgram returned";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 0);
+  }
+  EXPECT_FALSE(log.modeInForce);
+  EXPECT_EQ(log.windowsLive, 0);
+  EXPECT_EQ(DisplayWidth(), 0);
+}
+
+}  // namespace
