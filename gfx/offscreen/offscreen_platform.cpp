@@ -149,6 +149,11 @@ void OffscreenPlatform::WaitEvents(const std::function<void(const PlatformEvent&
 void OffscreenPlatform::MoveMouse(int x, int y) {
   shared_->log.mouseX = x;
   shared_->log.mouseY = y;
+  // As on a real window system, moving the pointer onto the window reports a movement.
+  PlatformEvent moved{PlatformEvent::Kind::MouseMoved};
+  moved.x = x;
+  moved.y = y;
+  shared_->queued.push_back(moved);
 }
 
 void OffscreenPlatform::SetCursorVisible(bool visible) { shared_->log.cursorVisible = visible; }
