@@ -1,5 +1,7 @@
 #pragma once
 // The routines of the intro, one source file each, all acting on the one IntroState.
+#include <string_view>
+
 #include "intro/state.h"
 
 // Start-up: registers the files, starts the modules, opens the display, loads everything,
@@ -33,6 +35,8 @@ void DrawEggWalker(IntroState& s);
 void CheckExit(IntroState& s);
 void ExitFade(IntroState& s);
 
-// Layouts built once at start-up.
+// Layouts built once at start-up from the built-in texts and FontMap (intro/font_map.h).
+extern const std::string_view ScrollText;   // 210 characters, ending with a space
+extern const std::string_view CreditsText;  // 163 characters, "#" ends a line
 void LayoutScroller(IntroState& s);
 void LayoutCredits(IntroState& s);
