@@ -27,3 +27,16 @@ void PlotPoint(float x, float y);
 void DrawLineSegment(float x, float y, float x2, float y2, int32_t drawLastPixel = 1);
 void FillRect(float x, float y, float width, float height);
 void FillOval(float x, float y, float width, float height);
+
+// The stored drawing state of the current context (what was set, unclamped). With no current
+// context the setters and primitives do nothing and the getters report the initial values.
+void GetDrawColor(int32_t& red, int32_t& green, int32_t& blue);
+float GetDrawAlpha();
+int32_t GetBlendMode();
+void GetClearColor(int32_t& red, int32_t& green, int32_t& blue);
+float GetDrawLineWidth();
+float GetDrawRotation();
+void GetDrawScale(float& scaleX, float& scaleY);
+void GetDrawViewport(int32_t& x, int32_t& y, int32_t& width, int32_t& height);
+void GetDrawOrigin(float& x, float& y);
+void GetDrawHandle(float& x, float& y);

@@ -1,0 +1,145 @@
+#include "gfx/gl/gl_image_frame.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "gfx/display.h"
+#include "gfx/gl/gl_render2d_driver.h"
+#include "gfx/image.h"
+#include "gfx/pixmap.h"
+
+namespace {
+
+int32_t PowerOfTwoAtLeast(int32_t n) {
+  int32_t p = 1;
+  while (p < n && p < (1 << 30)) p <<= 1;
+  return p;
+}
+
+bool ProxyAccepts(int32_t width, int32_t height) {
+  glTexImage2D(GL_PROXY_TEXTURE_2D, 0, 4, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  GLint reported = 0;
+  glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &reported);
+  return reported != 0;
+}
+
+// The picture at the top-left of a texW x texH Rgba8888 pixmap, its last column and row
+// repeated once into the padding; or the picture itself in Rgba8888 when it fills the texture.
+std::shared_ptr<TPixmap> PadToTexture(const std::shared_ptr<TPixmap>& picture, int32_t texW, int32_t texH) {
+  const int32_t w = picture->width, h = picture->height;
+  if (w == texW && h == texH) return picture->format == Rgba8888 ? picture : picture->Convert(Rgba8888);
+  auto padded = TPixmap::Create(texW, texH, Rgba8888, 4);
+  padded->Paste(*picture, 0, 0);
+  if (w < texW) padded->Paste(*picture->Window(w - 1, 0, 1, h), w, 0);
+  if (h < texH) {
+    padded->Paste(*picture->Window(0, h - 1, w, 1), 0, h);
+    if (w < texW) padded->Paste(*picture->Window(w - 1, h - 1, 1, 1), w, h);
+  }
+  return padded;
+}
+
+void Upload(int32_t level, const TPixmap& pixmap) {
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, pixmap.pitch / BytesPerPixel[Rgba8888]);
+  glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, pixmap.width, pixmap.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                  pixmap.pixels);
+}
+
+}  // namespace
+
+TextureSize ChooseTextureSize(int32_t width, int32_t height,
+                              const std::function<bool(int32_t, int32_t)>& accepts) {
+  TextureSize size{PowerOfTwoAtLeast(width), PowerOfTwoAtLeast(height)};
+  while (!accepts(size.width, size.height)) {
+    if (size.width == 1 && size.height == 1) throw std::runtime_error("Unable to calculate tex size");
+    if (size.width > 1) size.width /= 2;
+    if (size.height > 1) size.height /= 2;
+  }
+  return size;
+}
+
+std::shared_ptr<TGLImageFrame> TGLImageFrame::CreateFromPixmap(GLRender2DDriver& driver,
+                                                               const std::shared_ptr<TPixmap>& source,
+                                                               int32_t flags) {
+  if (!source) return nullptr;
+  const TPixmap& pixmap = *source;
+  // An empty picture has no last column or row to pad with, and nothing to show.
+  if (pixmap.width <= 0 || pixmap.height <= 0) return nullptr;
+  const TextureSize tex = ChooseTextureSize(pixmap.width, pixmap.height, ProxyAccepts);
+
+  const int32_t w = std::min(pixmap.width, tex.width), h = std::min(pixmap.height, tex.height);
+  auto picture = source;  // only read
+  if (w != pixmap.width || h != pixmap.height) picture = ResamplePixmap(pixmap, w, h);
+  auto level = PadToTexture(picture, tex.width, tex.height);
+
+  const bool filtered = (flags & ImageFiltered) != 0;
+  const bool mipmapped = (flags & ImageMipmapped) != 0;
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  driver.BindTexture(name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filtered ? GL_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  filtered ? (mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR)
+                           : (mipmapped ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST));
+  // Allocate every level first, then fill them.
+  for (int32_t lw = tex.width, lh = tex.height, l = 0;; ++l) {
+    glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (!mipmapped || (lw == 1 && lh == 1)) break;
+    lw = std::max(lw / 2, 1);
+    lh = std::max(lh / 2, 1);
+  }
+  Upload(0, *level);
+  for (int32_t l = 1; mipmapped && (level->width > 1 || level->height > 1); ++l) {
+    level = ResamplePixmap(*level, std::max(level->width / 2, 1), std::max(level->height / 2, 1));
+    Upload(l, *level);
+  }
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+
+  if (glGetError() != GL_NO_ERROR) {
+    driver.ForgetTexture(name);
+    glDeleteTextures(1, &name);
+    return nullptr;
+  }
+  std::shared_ptr<TGLImageFrame> frame(new TGLImageFrame(driver));
+  frame->name = name;
+  frame->texWidth_ = tex.width;
+  frame->texHeight_ = tex.height;
+  frame->uscale = 1.0f / static_cast<float>(tex.width);
+  frame->vscale = 1.0f / static_cast<float>(tex.height);
+  frame->u1 = static_cast<float>(w) * frame->uscale;
+  frame->v1 = static_cast<float>(h) * frame->vscale;
+  frame->seq = GraphicsSequence();
+  return frame;
+}
+
+TGLImageFrame::~TGLImageFrame() {
+  if (seq != 0 && seq == GraphicsSequence()) {
+    driver_->ForgetTexture(name);
+    const GLuint texture = name;
+    glDeleteTextures(1, &texture);
+  }
+  seq = 0;
+}
+
+void TGLImageFrame::Draw(float x0, float y0, float x1, float y1, float tx, float ty, float sx, float sy, float sw,
+                         float sh) {
+  const float s0 = sx * uscale, t0 = sy * vscale;
+  const float s1 = (sx + sw) * uscale, t1 = (sy + sh) * vscale;
+  const GLRender2DDriver& d = *driver_;
+  driver_->EnableTexturing(name);
+  glBegin(GL_QUADS);
+  glTexCoord2f(s0, t0);
+  glVertex2f(d.MapX(x0, y0, tx), d.MapY(x0, y0, ty));
+  glTexCoord2f(s1, t0);
+  glVertex2f(d.MapX(x1, y0, tx), d.MapY(x1, y0, ty));
+  glTexCoord2f(s1, t1);
+  glVertex2f(d.MapX(x1, y1, tx), d.MapY(x1, y1, ty));
+  glTexCoord2f(s0, t1);
+  glVertex2f(d.MapX(x0, y1, tx), d.MapY(x0, y1, ty));
+  glEnd();
+}

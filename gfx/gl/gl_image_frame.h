@@ -1,0 +1,47 @@
+#pragma once
+// An image frame held as one OpenGL texture with power-of-two sides. The picture sits at the
+// top-left of the texture; its last column and row are repeated into the padding so linear
+// filtering at the picture's edges does not pick up undefined texels.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "gfx/image_frame.h"
+
+class GLRender2DDriver;
+class TPixmap;
+
+struct TextureSize {
+  int32_t width = 1, height = 1;
+};
+
+// The smallest powers of two holding width x height (1 for sizes up to 1), halved side by side
+// (each side above 1) while `accepts` refuses them. Throws std::runtime_error "Unable to
+// calculate tex size" when even 1 x 1 is refused.
+TextureSize ChooseTextureSize(int32_t width, int32_t height, const std::function<bool(int32_t, int32_t)>& accepts);
+
+class TGLImageFrame : public TImageFrame {
+ public:
+  // Uploads the pixmap into a new texture of the current GL context; null when GL cannot make it.
+  static std::shared_ptr<TGLImageFrame> CreateFromPixmap(GLRender2DDriver& driver,
+                                                         const std::shared_ptr<TPixmap>& pixmap, int32_t flags);
+  // Deletes the texture only while the context that made it still exists.
+  ~TGLImageFrame() override;
+
+  void Draw(float x0, float y0, float x1, float y1, float tx, float ty, float sx, float sy, float sw,
+            float sh) override;
+
+  float u0 = 0.0f, v0 = 0.0f, u1 = 0.0f, v1 = 0.0f;
+  float uscale = 0.0f, vscale = 0.0f;
+  uint32_t name = 0;
+  int32_t seq = 0;
+
+  // The texture's size in texels.
+  int32_t TextureWidth() const { return texWidth_; }
+  int32_t TextureHeight() const { return texHeight_; }
+
+ private:
+  explicit TGLImageFrame(GLRender2DDriver& driver) : driver_(&driver) {}
+  GLRender2DDriver* driver_;
+  int32_t texWidth_ = 0, texHeight_ = 0;
+};

@@ -1,0 +1,277 @@
+#include "gfx/gl/gl_render2d_driver.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "gfx/gl/gl_image_frame.h"
+#include "gfx/gl/oval_vertices.h"
+#include "gfx/gl_graphics.h"
+#include "gfx/pixmap.h"
+#include "gfx/render2d.h"
+#include "gfx/render2d_graphics.h"
+#include "support/numeric.h"
+
+namespace {
+
+uint8_t ClampByte(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
+
+}  // namespace
+
+GLRender2DDriver::GLRender2DDriver(TGraphicsDriver* backend) : backend_(backend) {}
+
+GLRender2DDriver* GLRender2DDriver::Create() {
+  TGraphicsDriver* backend = GLGraphicsDriver();
+  if (!backend) return nullptr;
+  static GLRender2DDriver instance(backend);
+  return &instance;
+}
+
+std::vector<TGraphicsMode> GLRender2DDriver::GraphicsModes() { return backend_->GraphicsModes(); }
+
+std::shared_ptr<TGraphics> GLRender2DDriver::AttachGraphics(void* windowHandle, int32_t flags) {
+  auto graphics = backend_->AttachGraphics(windowHandle, flags);
+  return graphics ? Render2DGraphics::Create(std::move(graphics), this) : nullptr;
+}
+
+std::shared_ptr<TGraphics> GLRender2DDriver::CreateGraphics(int32_t width, int32_t height, int32_t depth,
+                                                            int32_t hertz, int32_t flags) {
+  auto graphics = backend_->CreateGraphics(width, height, depth, hertz, flags);
+  return graphics ? Render2DGraphics::Create(std::move(graphics), this) : nullptr;
+}
+
+void GLRender2DDriver::SetGraphics(const std::shared_ptr<TGraphics>& graphics) {
+  auto g = std::dynamic_pointer_cast<Render2DGraphics>(graphics);
+  // A closed context has nothing to draw into: treat it as none.
+  if (!g || !g->_graphics) {
+    Render2DGraphics::ClearCurrent();
+    backend_->SetGraphics(nullptr);
+    return;
+  }
+  backend_->SetGraphics(g->_graphics);
+  ResetGLContext(*g);
+  g->MakeCurrent();
+}
+
+void GLRender2DDriver::Flip(int32_t sync) { backend_->Flip(sync); }
+
+void GLRender2DDriver::ResetGLContext(Render2DGraphics& g) {
+  int32_t depth = 0, hertz = 0, flags = 0;
+  g.GetSettings(width_, height_, depth, hertz, flags);
+  activeBlend_ = 0;
+  boundTexture_ = 0;
+  texturingEnabled_ = 0;
+  colorSent_ = false;
+  glDisable(GL_TEXTURE_2D);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, width_, height_, 0, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glViewport(0, 0, width_, height_);
+}
+
+std::shared_ptr<TImageFrame> GLRender2DDriver::CreateFrameFromPixmap(const std::shared_ptr<TPixmap>& pixmap,
+                                                                     int32_t flags) {
+  return TGLImageFrame::CreateFromPixmap(*this, pixmap, flags);
+}
+
+void GLRender2DDriver::SetBlend(int32_t mode) {
+  if (mode == activeBlend_) return;
+  activeBlend_ = mode;
+  ++counters_.blendChanges;
+  switch (mode) {
+    case BlendMasked:
+      glDisable(GL_BLEND);
+      glEnable(GL_ALPHA_TEST);
+      glAlphaFunc(GL_GEQUAL, 0.5f);
+      break;
+    case BlendAlpha:
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDisable(GL_ALPHA_TEST);
+      break;
+    case BlendAdditive:
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      glDisable(GL_ALPHA_TEST);
+      break;
+    case BlendMultiply:
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_DST_COLOR, GL_ZERO);
+      glDisable(GL_ALPHA_TEST);
+      break;
+    default:  // BlendSolid and unknown modes
+      glDisable(GL_BLEND);
+      glDisable(GL_ALPHA_TEST);
+      break;
+  }
+}
+
+void GLRender2DDriver::SendColor(const std::array<uint8_t, 4>& bytes) {
+  if (colorSent_ && bytes == colorBytes_) return;
+  colorBytes_ = bytes;
+  colorSent_ = true;
+  ++counters_.colorSends;
+  glColor4ub(bytes[0], bytes[1], bytes[2], bytes[3]);
+}
+
+void GLRender2DDriver::SetAlpha(float alpha) {
+  // NaN clamps to 0 (std::clamp would pass it through, and converting NaN is undefined).
+  const double a = std::isnan(alpha) ? 0.0 : std::clamp(double(alpha), 0.0, 1.0);
+  auto bytes = colorBytes_;
+  bytes[3] = static_cast<uint8_t>(TruncateToInt(a * 255.0));
+  SendColor(bytes);
+}
+
+void GLRender2DDriver::SetColor(int32_t red, int32_t green, int32_t blue) {
+  auto bytes = colorBytes_;
+  bytes[0] = ClampByte(red);
+  bytes[1] = ClampByte(green);
+  bytes[2] = ClampByte(blue);
+  SendColor(bytes);
+}
+
+void GLRender2DDriver::SetClsColor(int32_t red, int32_t green, int32_t blue) {
+  glClearColor(ClampByte(red) / 255.0f, ClampByte(green) / 255.0f, ClampByte(blue) / 255.0f, 1.0f);
+}
+
+void GLRender2DDriver::SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (x == 0 && y == 0 && width == width_ && height == height_) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  // GL counts rows from the bottom.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, height_ - y - height, std::max(width, 0), std::max(height, 0));
+}
+
+void GLRender2DDriver::SetTransform(float ix, float iy, float jx, float jy) {
+  ix_ = ix;
+  iy_ = iy;
+  jx_ = jx;
+  jy_ = jy;
+}
+
+void GLRender2DDriver::SetLineWidth(float width) { glLineWidth(width); }
+
+void GLRender2DDriver::Cls() { glClear(GL_COLOR_BUFFER_BIT); }
+
+void GLRender2DDriver::Plot(float x, float y) {
+  DisableTexturing();
+  glBegin(GL_POINTS);
+  glVertex2f(x + 0.5f, y + 0.5f);
+  glEnd();
+}
+
+void GLRender2DDriver::DrawLine(float x0, float y0, float x1, float y1, float tx, float ty) {
+  DisableTexturing();
+  glBegin(GL_LINES);
+  glVertex2f(MapX(x0, y0, tx) + 0.5f, MapY(x0, y0, ty) + 0.5f);
+  glVertex2f(MapX(x1, y1, tx) + 0.5f, MapY(x1, y1, ty) + 0.5f);
+  glEnd();
+}
+
+void GLRender2DDriver::DrawRect(float x0, float y0, float x1, float y1, float tx, float ty) {
+  DisableTexturing();
+  glBegin(GL_QUADS);
+  glVertex2f(MapX(x0, y0, tx), MapY(x0, y0, ty));
+  glVertex2f(MapX(x1, y0, tx), MapY(x1, y0, ty));
+  glVertex2f(MapX(x1, y1, tx), MapY(x1, y1, ty));
+  glVertex2f(MapX(x0, y1, tx), MapY(x0, y1, ty));
+  glEnd();
+}
+
+void GLRender2DDriver::DrawOval(float x0, float y0, float x1, float y1, float tx, float ty) {
+  const float xr = (x1 - x0) * 0.5f;
+  const float yr = (y1 - y0) * 0.5f;
+  const int32_t n = OvalVertexCount(xr, yr);
+  const float cx = x0 + xr, cy = y0 + yr;
+  const auto emit = [&](const UnitCirclePoint& p) {
+    const double x = cx + p.cos * xr;
+    const double y = cy - p.sin * yr;
+    glVertex2f(static_cast<float>(x * ix_ + y * iy_ + tx), static_cast<float>(x * jx_ + y * jy_ + ty));
+  };
+  DisableTexturing();
+  glBegin(GL_POLYGON);
+  if (const auto circle = UnitCircle(n); !circle.empty()) {
+    for (const auto& p : circle) emit(p);
+  } else {
+    for (int32_t i = 0; i < n; ++i) emit(UnitCirclePointAt(i, n));
+  }
+  glEnd();
+}
+
+void GLRender2DDriver::DrawPoly(std::span<const float> xy, float handleX, float handleY, float tx, float ty) {
+  if (xy.size() < 6 || xy.size() % 2 != 0) return;
+  DisableTexturing();
+  glBegin(GL_POLYGON);
+  for (size_t k = 0; k < xy.size(); k += 2) {
+    const float x = xy[k] + handleX, y = xy[k + 1] + handleY;
+    glVertex2f(MapX(x, y, tx), MapY(x, y, ty));
+  }
+  glEnd();
+}
+
+void GLRender2DDriver::DrawPixmap(const TPixmap& pixmap, int32_t x, int32_t y) {
+  if (pixmap.width <= 0 || pixmap.height <= 0) return;
+  const auto rgba = pixmap.format == Rgba8888 ? nullptr : pixmap.Convert(Rgba8888);
+  const TPixmap& src = rgba ? *rgba : pixmap;
+  DisableTexturing();
+  // Rows go downward on screen while GL draws pixel rows upward.
+  glRasterPos2i(x, y);
+  glPixelZoom(1.0f, -1.0f);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, src.pitch / 4);
+  glDrawPixels(src.width, src.height, GL_RGBA, GL_UNSIGNED_BYTE, src.pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelZoom(1.0f, 1.0f);
+}
+
+std::shared_ptr<TPixmap> GLRender2DDriver::GrabPixmap(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  auto pixmap = TPixmap::Create(width, height, Rgba8888, 4);
+  std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(x, height_ - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  for (int32_t r = 0; r < height; ++r) {
+    std::memcpy(pixmap->PixelPtr(0, r), rows.data() + static_cast<size_t>(height - 1 - r) * rowBytes, rowBytes);
+  }
+  return pixmap;
+}
+
+void GLRender2DDriver::SetResolution(float width, float height) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, width, height, 0, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+}
+
+void GLRender2DDriver::BindTexture(uint32_t name) {
+  if (name == boundTexture_) return;
+  boundTexture_ = name;
+  ++counters_.textureBinds;
+  glBindTexture(GL_TEXTURE_2D, name);
+}
+
+void GLRender2DDriver::EnableTexturing(uint32_t name) {
+  BindTexture(name);
+  if (texturingEnabled_) return;
+  texturingEnabled_ = 1;
+  ++counters_.texturingSwitches;
+  glEnable(GL_TEXTURE_2D);
+}
+
+void GLRender2DDriver::DisableTexturing() {
+  if (!texturingEnabled_) return;
+  texturingEnabled_ = 0;
+  ++counters_.texturingSwitches;
+  glDisable(GL_TEXTURE_2D);
+}
+
+void GLRender2DDriver::ForgetTexture(uint32_t name) {
+  if (name == boundTexture_) boundTexture_ = 0;
+}
