@@ -1,0 +1,25 @@
+#pragma once
+// The sound layer's front end: free operations on the current audio driver.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "sound/audio_driver.h"
+
+// Starts the sound layer once: the silent "Null" driver, then the "Mixer" driver ahead of it, and
+// the process-exit action that shuts the current driver down.
+void StartAudioModule();
+
+// The current driver; on first use "Mixer", or "Null" when no output device opens.
+std::shared_ptr<TAudioDriver> CurrentAudioDriver();
+// Shuts the current driver down, then starts the driver of that name (any case): 1 when it
+// started; otherwise 0 and the silent driver is current.
+int32_t SelectAudioDriver(const std::string& name);
+// What the process-exit action does: shut the current driver down and forget it.
+void ShutdownAudio();
+
+// Null when the URL yields no sample.
+std::shared_ptr<TSound> LoadSoundFromUrl(const SoundUrl& url, int32_t flags);
+// Plays `sound` on `channel`, or on a new channel when it is null. Null for a null sound.
+std::shared_ptr<TChannel> PlaySoundOnChannel(const std::shared_ptr<TSound>& sound,
+                                             const std::shared_ptr<TChannel>& channel = nullptr);

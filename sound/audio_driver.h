@@ -1,0 +1,63 @@
+#pragma once
+// Audio drivers, sounds and channels. The base classes are the silent "Null" driver: its sounds
+// and channels accept every call and do nothing. Drivers form one process-wide list, newest
+// first; creating a driver links it at the head, destroying it unlinks it. Drivers are owned
+// through std::shared_ptr.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "assets/stream.h"
+#include "sound/audio_sample.h"
+
+// Sound flags.
+inline constexpr int32_t SoundFlagLoop = 1;      // repeats from its start when it reaches its end
+inline constexpr int32_t SoundFlagHardware = 2;  // the output may place the buffer in hardware
+
+// What a sound is loaded from: a URL, an open stream, or an already decoded sample.
+using SoundUrl = std::variant<std::string, std::shared_ptr<TStream>, std::shared_ptr<TAudioSample>>;
+
+class TChannel {
+ public:
+  virtual ~TChannel() = default;
+  virtual int32_t Stop() { return 0; }
+  virtual int32_t SetPaused(int32_t paused) { (void)paused; return 0; }
+  virtual int32_t SetVolume(float volume) { (void)volume; return 0; }
+  virtual int32_t SetPan(float pan) { (void)pan; return 0; }
+  virtual int32_t SetDepth(float depth) { (void)depth; return 0; }
+  virtual int32_t SetRate(float rate) { (void)rate; return 0; }
+  virtual int32_t Playing() { return 0; }
+};
+
+class TSound : public std::enable_shared_from_this<TSound> {
+ public:
+  virtual ~TSound() = default;
+  // Cues the sound on `channel` (or on a new channel) and starts it.
+  virtual std::shared_ptr<TChannel> Play(const std::shared_ptr<TChannel>& channel);
+  // Readies the sound on `channel` (or on a new channel), paused at its start.
+  virtual std::shared_ptr<TChannel> Cue(const std::shared_ptr<TChannel>& channel);
+  // The sample (decoded from the URL unless given) made into a sound of the current driver;
+  // null when there is no sample.
+  static std::shared_ptr<TSound> Load(const SoundUrl& url, int32_t flags);
+};
+
+class TAudioDriver : public std::enable_shared_from_this<TAudioDriver> {
+ public:
+  TAudioDriver();
+  virtual ~TAudioDriver();
+  TAudioDriver(const TAudioDriver&) = delete;
+  TAudioDriver& operator=(const TAudioDriver&) = delete;
+
+  virtual std::string Name() { return "Null"; }
+  virtual int32_t Startup() { return 1; }
+  virtual void Shutdown() {}
+  virtual std::shared_ptr<TSound> CreateSound(const std::shared_ptr<TAudioSample>& sample, int32_t flags);
+  virtual std::shared_ptr<TChannel> AllocChannel();
+  virtual std::shared_ptr<TSound> LoadSound(const SoundUrl& url, int32_t flags);
+
+  TAudioDriver* _succ = nullptr;
+};
+
+// The head of the driver list.
+TAudioDriver* AudioDriverList();

@@ -1,0 +1,50 @@
+#include "sound/output/audio_output.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "sound/output/buffer_data.h"
+
+int32_t TAudioOutput::CreateStaticBuffer(const TPcmFormat& format, int32_t bytes, int32_t flags,
+                                         std::shared_ptr<TOutputBuffer>& buffer) {
+  buffer = nullptr;
+  if (_released) return OutputReleased;
+  const bool channelsOk = format.channels == 1 || format.channels == 2;
+  const bool bitsOk = format.bitsPerSample == 8 || format.bitsPerSample == 16;
+  const bool rateOk = format.hertz >= TOutputBuffer::kMinFrequency && format.hertz <= TOutputBuffer::kMaxFrequency;
+  if (!channelsOk || !bitsOk || !rateOk || bytes < 0) return OutputInvalidParam;
+  const int32_t frameBytes = format.channels * format.bitsPerSample / 8;
+  if (bytes % frameBytes != 0) return OutputInvalidParam;
+
+  auto data = std::make_shared<TOutputBuffer::Data>();
+  data->format = format;
+  data->flags = flags;
+  data->frameBytes = frameBytes;
+  data->frames = bytes / frameBytes;
+  // Silence until filled: 0 for signed 16-bit, 128 for unsigned 8-bit.
+  data->bytes.assign(static_cast<size_t>(bytes), format.bitsPerSample == 8 ? 128 : 0);
+  buffer = std::make_shared<TOutputBuffer>(TOutputBuffer::Key{}, shared_from_this(), std::move(data));
+  return OutputOk;
+}
+
+void TAudioOutput::Release() {
+  if (_released) return;
+  // The device goes first so that no mixing runs while the buffers are let go.
+  CloseDevice();
+  _released = true;
+  for (TOutputBuffer* buffer : _buffers) buffer->_playing = false;
+  _buffers.clear();
+}
+
+void TAudioOutput::MixLocked(int16_t* out, int32_t frames) {
+  if (frames <= 0) return;
+  _mix.assign(static_cast<size_t>(frames) * 2, 0.0f);
+  if (!_released) {
+    for (TOutputBuffer* buffer : _buffers) {
+      if (buffer->_playing && !buffer->_data->locked) buffer->MixInto(_mix.data(), frames);
+    }
+  }
+  for (size_t i = 0; i < _mix.size(); ++i) {
+    out[i] = static_cast<int16_t>(std::lrint(std::clamp(_mix[i], -32768.0f, 32767.0f)));
+  }
+}

@@ -1,0 +1,16 @@
+#include "sound/output/open_audio_output.h"
+
+#include "sound/output/capture/capture_audio_output.h"
+#include "sound/output/sdl/sdl_audio_output.h"
+
+namespace {
+bool captureOutput = false;
+}
+
+void UseCaptureAudioOutput(bool capture) { captureOutput = capture; }
+bool UsingCaptureAudioOutput() { return captureOutput; }
+
+std::shared_ptr<TAudioOutput> OpenAudioOutput() {
+  if (captureOutput) return TCaptureAudioOutput::Open();
+  return TSdlAudioOutput::Open();
+}

@@ -1,0 +1,58 @@
+#include "sound/output/sdl/sdl_audio_output.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <string_view>
+
+std::shared_ptr<TSdlAudioOutput> TSdlAudioOutput::Open() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+  // The stand-in drivers play into nothing or into a file: that is no sound card.
+  const char* driver = SDL_GetCurrentAudioDriver();
+  const std::string_view name = driver ? driver : "";
+  if (name.empty() || name == "dummy" || name == "disk") {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  SDL_AudioSpec want{};
+  want.freq = kHertz;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = &TSdlAudioOutput::Callback;
+  // The output object is made before the device so that the callback has it from the first call;
+  // the device starts paused and is unpaused below.
+  auto output = std::make_shared<TSdlAudioOutput>(0);
+  want.userdata = output.get();
+  // No changes allowed: SDL converts to whatever the hardware wants.
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (device == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  output->_device = device;
+  SDL_PauseAudioDevice(device, 0);
+  return output;
+}
+
+TSdlAudioOutput::~TSdlAudioOutput() { Release(); }
+
+void TSdlAudioOutput::Callback(void* self, uint8_t* stream, int bytes) {
+  // SDL holds the device lock while it calls us.
+  static_cast<TSdlAudioOutput*>(self)->MixLocked(reinterpret_cast<int16_t*>(stream), bytes / 4);
+}
+
+void TSdlAudioOutput::Lock() {
+  if (_device != 0) SDL_LockAudioDevice(_device);
+}
+
+void TSdlAudioOutput::Unlock() {
+  if (_device != 0) SDL_UnlockAudioDevice(_device);
+}
+
+void TSdlAudioOutput::CloseDevice() {
+  if (_device == 0) return;
+  SDL_CloseAudioDevice(_device);
+  _device = 0;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}

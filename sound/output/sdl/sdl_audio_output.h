@@ -1,0 +1,24 @@
+#pragma once
+// The real audio device through SDL2: 44 100 Hz, stereo, signed 16-bit, mixed in SDL's callback
+// under SDL's audio lock.
+#include <memory>
+
+#include "sound/output/audio_output.h"
+
+class TSdlAudioOutput : public TAudioOutput {
+ public:
+  // Null when no real device opens. SDL's "dummy" and "disk" drivers count as no device.
+  static std::shared_ptr<TSdlAudioOutput> Open();
+
+  explicit TSdlAudioOutput(uint32_t device) : _device(device) {}
+  ~TSdlAudioOutput() override;
+
+ protected:
+  void Lock() override;
+  void Unlock() override;
+  void CloseDevice() override;
+
+ private:
+  static void Callback(void* self, uint8_t* stream, int bytes);
+  uint32_t _device = 0;
+};
