@@ -1,34 +1,242 @@
 #include "gfx/sdl/sdl_platform.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <vector>
+
+#include "gfx/sdl/sdl_keys.h"
+#include "gfx/sdl/sdl_window.h"
 
 namespace {
-// First cut: the clock and sleep only; windows follow.
+
+// The live windows, so the pointer can be moved onto the newest and window coordinates
+// turned into picture coordinates.
+struct WindowList {
+  std::vector<SdlWindow*> windows;
+};
+
+// A window that unlists itself when it goes.
+class ListedWindow : public TPlatformWindow {
+ public:
+  ListedWindow(std::unique_ptr<SdlWindow> window, std::shared_ptr<WindowList> list)
+      : window_(std::move(window)), list_(std::move(list)) {
+    list_->windows.push_back(window_.get());
+  }
+  ~ListedWindow() override { std::erase(list_->windows, window_.get()); }
+  void MakeCurrent() override { window_->MakeCurrent(); }
+  void ReleaseCurrent() override { window_->ReleaseCurrent(); }
+  void Swap() override { window_->Swap(); }
+  bool SetSwapInterval(int interval) override { return window_->SetSwapInterval(interval); }
+  void ClientSize(int& width, int& height) override { window_->ClientSize(width, height); }
+  bool SetDisplayMode(int width, int height, int depth, int hertz) override {
+    return window_->SetDisplayMode(width, height, depth, hertz);
+  }
+  void RestoreDesktopMode() override { window_->RestoreDesktopMode(); }
+  void Minimize() override { window_->Minimize(); }
+  bool VerticalBlankIs60Hz() override { return window_->VerticalBlankIs60Hz(); }
+
+ private:
+  std::unique_ptr<SdlWindow> window_;
+  std::shared_ptr<WindowList> list_;
+};
+
+// Each UTF-8 code point of a text-input event.
+std::vector<int> CodePoints(const char* text) {
+  std::vector<int> out;
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p) {
+    int c = *p, extra = 0;
+    if (c >= 0xf0) c &= 0x07, extra = 3;
+    else if (c >= 0xe0) c &= 0x0f, extra = 2;
+    else if (c >= 0xc0) c &= 0x1f, extra = 1;
+    else if (c >= 0x80) c = 0xfffd;  // a stray continuation byte
+    ++p;
+    for (; extra > 0 && (*p & 0xc0) == 0x80; --extra, ++p) c = (c << 6) | (*p & 0x3f);
+    if (extra > 0) c = 0xfffd;  // cut short
+    out.push_back(c);
+  }
+  return out;
+}
+
+int MouseButton(Uint8 sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 3;
+    default: return 0;
+  }
+}
+
+int ButtonState(Uint32 mask) {
+  return ((mask & SDL_BUTTON_LMASK) ? 1 : 0) | ((mask & SDL_BUTTON_RMASK) ? 2 : 0) |
+         ((mask & SDL_BUTTON_MMASK) ? 4 : 0);
+}
+
 class SdlPlatform : public TPlatform {
  public:
+  ~SdlPlatform() override {
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
   std::string Name() const override { return "sdl"; }
+
   int32_t Millis() override {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     const int64_t ms = static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
     return static_cast<int32_t>(static_cast<uint32_t>(ms));
   }
+
   void Sleep(int32_t ms) override {
     if (ms <= 0) return;
     timespec ts{ms / 1000, (ms % 1000) * 1'000'000L};
-    nanosleep(&ts, nullptr);
+    while (nanosleep(&ts, &ts) != 0) {
+    }
   }
-  std::unique_ptr<TPlatformWindow> CreateWindow(const WindowRequest&, std::string& why) override {
-    why = "no window system yet";
-    return nullptr;
+
+  std::unique_ptr<TPlatformWindow> CreateWindow(const WindowRequest& request, std::string& why) override {
+    if (!StartVideo(why)) return nullptr;
+    auto window = SdlWindow::Create(request, why);
+    if (!window) return nullptr;
+    return std::make_unique<ListedWindow>(std::move(window), windows_);
   }
-  void PollEvents(const std::function<void(const PlatformEvent&)>&) override {}
-  void WaitEvents(const std::function<void(const PlatformEvent&)>&) override {}
-  void MoveMouse(int, int) override {}
-  void SetCursorVisible(bool) override {}
-  [[noreturn]] void ExitProcess(int code) override { std::exit(code); }
+
+  void PollEvents(const std::function<void(const PlatformEvent&)>& emit) override {
+    if (!videoStarted_) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Translate(e, emit);
+  }
+
+  void WaitEvents(const std::function<void(const PlatformEvent&)>& emit) override {
+    if (!videoStarted_) return;
+    SDL_WaitEventTimeout(nullptr, 100);
+    PollEvents(emit);
+  }
+
+  void MoveMouse(int x, int y) override {
+    if (windows_->windows.empty()) return;
+    SdlWindow* w = windows_->windows.back();
+    w->FromPicture(x, y);
+    SDL_WarpMouseInWindow(w->Handle(), x, y);
+  }
+
+  void SetCursorVisible(bool visible) override {
+    if (videoStarted_) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+  }
+
+  [[noreturn]] void ExitProcess(int code) override {
+    std::fflush(nullptr);
+    // The exit actions have closed the display and the audio; nothing is left to tear down,
+    // and static destructors running beside SDL's threads could only fail.
+    SDL_Quit();
+    std::_Exit(code);
+  }
+
+ private:
+  bool StartVideo(std::string& why) {
+    if (videoStarted_) return true;
+    // Without a display server SDL would probe its back ends noisily and end on one that shows
+    // nothing. A console display (kmsdrm) can still be chosen with SDL_VIDEODRIVER.
+    auto set = [](const char* name) {
+      const char* v = std::getenv(name);
+      return v && *v;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+      why = "no display: set DISPLAY or WAYLAND_DISPLAY";
+      return false;
+    }
+    // Full-screen windows give their mode back on focus loss by our own handling.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      why = std::string("no display: set DISPLAY or WAYLAND_DISPLAY (") + SDL_GetError() + ")";
+      return false;
+    }
+    // Without a display SDL falls back to drivers that show nothing; the intro would then
+    // play unseen for ever.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      why = "no display: set DISPLAY or WAYLAND_DISPLAY";
+      return false;
+    }
+    videoStarted_ = true;
+    return true;
+  }
+
+  void Translate(const SDL_Event& e, const std::function<void(const PlatformEvent&)>& emit) {
+    using K = PlatformEvent::Kind;
+    PlatformEvent out{K::KeyDown};
+    switch (e.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        out.kind = e.type == SDL_KEYDOWN ? K::KeyDown : K::KeyUp;
+        out.code = VirtualKeyFromSdl(e.key.keysym);
+        out.repeat = e.key.repeat != 0;
+        emit(out);
+        // Keys that type a control character, as text input does not report them.
+        const int vk = out.code;
+        if (e.type == SDL_KEYDOWN && (vk == 8 || vk == 9 || vk == 13 || vk == 27)) {
+          emit(PlatformEvent{K::CharTyped, vk});
+        }
+        break;
+      }
+      case SDL_TEXTINPUT:
+        for (int c : CodePoints(e.text.text)) emit(PlatformEvent{K::CharTyped, c});
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_GAINED: emit(PlatformEvent{K::FocusGained}); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: emit(PlatformEvent{K::FocusLost}); break;
+          case SDL_WINDOWEVENT_CLOSE: emit(PlatformEvent{K::CloseRequested}); break;
+          case SDL_WINDOWEVENT_LEAVE: emit(PlatformEvent{K::MouseLeft}); break;
+          default: break;
+        }
+        break;
+      case SDL_QUIT:
+        emit(PlatformEvent{K::CloseRequested});
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        out.kind = e.type == SDL_MOUSEBUTTONDOWN ? K::MouseDown : K::MouseUp;
+        out.code = MouseButton(e.button.button);
+        if (out.code == 0) break;
+        out.x = e.button.x;
+        out.y = e.button.y;
+        ToPicture(e.button.windowID, out.x, out.y);
+        emit(out);
+        break;
+      case SDL_MOUSEMOTION:
+        out.kind = K::MouseMoved;
+        out.code = ButtonState(e.motion.state);
+        out.x = e.motion.x;
+        out.y = e.motion.y;
+        ToPicture(e.motion.windowID, out.x, out.y);
+        emit(out);
+        break;
+      case SDL_MOUSEWHEEL:
+        out.kind = K::MouseWheel;
+        out.code = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        if (out.code != 0) emit(out);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void ToPicture(Uint32 windowId, int& x, int& y) {
+    SDL_Window* handle = SDL_GetWindowFromID(windowId);
+    for (SdlWindow* w : windows_->windows)
+      if (w->Handle() == handle) w->ToPicture(x, y);
+  }
+
+  bool videoStarted_ = false;
+  std::shared_ptr<WindowList> windows_ = std::make_shared<WindowList>();
 };
+
 }  // namespace
 
 std::unique_ptr<TPlatform> MakeSdlPlatform() { return std::make_unique<SdlPlatform>(); }

@@ -1,0 +1,279 @@
+#include "gfx/sdl/sdl_window.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Restores the GL context that was current before, on leaving a scope.
+struct KeepCurrent {
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  SDL_GLContext context = SDL_GL_GetCurrentContext();
+  ~KeepCurrent() {
+    if (context) SDL_GL_MakeCurrent(window, context);
+  }
+};
+
+uint64_t NowMicros() { return SDL_GetPerformanceCounter() * 1'000'000 / SDL_GetPerformanceFrequency(); }
+
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowRequest& request, std::string& why) {
+  const int flags = request.flags;
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, (flags & 2) ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 1);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 1);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 1);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, (flags & 4) ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, (flags & 8) ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, (flags & 16) ? 1 : 0);
+  const int accum = (flags & 32) ? 1 : 0;
+  for (auto a : {SDL_GL_ACCUM_RED_SIZE, SDL_GL_ACCUM_GREEN_SIZE, SDL_GL_ACCUM_BLUE_SIZE}) SDL_GL_SetAttribute(a, accum);
+
+  auto w = std::make_unique<SdlWindow>();
+  w->width_ = request.width;
+  w->height_ = request.height;
+  Uint32 windowFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (request.fullScreen) {
+    windowFlags |= SDL_WINDOW_BORDERLESS;
+    x = y = 0;
+  }
+  w->window_ = SDL_CreateWindow(request.title.c_str(), x, y, request.width, request.height, windowFlags);
+  if (!w->window_) {
+    why = std::string("cannot create a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  KeepCurrent keep;
+  w->context_ = SDL_GL_CreateContext(w->window_);
+  if (!w->context_) {
+    why = std::string("cannot create an OpenGL context: ") + SDL_GetError();
+    return nullptr;
+  }
+  return w;
+}
+
+SdlWindow::~SdlWindow() {
+  if (context_) {
+    if (SDL_GL_GetCurrentContext() == context_) {
+      SDL_GL_MakeCurrent(window_, nullptr);
+    }
+    if (framebuffer_) {
+      KeepCurrent keep;
+      SDL_GL_MakeCurrent(window_, context_);
+      glDeleteFramebuffers(1, &framebuffer_);
+      glDeleteRenderbuffers(1, &colorBuffer_);
+      glDeleteRenderbuffers(1, &depthBuffer_);
+      SDL_GL_MakeCurrent(window_, nullptr);
+    }
+    SDL_GL_DeleteContext(context_);
+  }
+  // Destroying a full-screen window gives the desktop its mode back.
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+void SdlWindow::MakeCurrent() {
+  SDL_GL_MakeCurrent(window_, context_);
+  if (framebuffer_) glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+}
+
+void SdlWindow::ReleaseCurrent() {
+  if (SDL_GL_GetCurrentContext() == context_) SDL_GL_MakeCurrent(window_, nullptr);
+}
+
+void SdlWindow::PictureRect(int& x, int& y, int& w, int& h) const {
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(window_, &dw, &dh);
+  // The largest picture of the same shape that fits, centred.
+  if (static_cast<int64_t>(dw) * height_ <= static_cast<int64_t>(dh) * width_) {
+    w = dw;
+    h = static_cast<int>(static_cast<int64_t>(dw) * height_ / width_);
+  } else {
+    h = dh;
+    w = static_cast<int>(static_cast<int64_t>(dh) * width_ / height_);
+  }
+  x = (dw - w) / 2;
+  y = (dh - h) / 2;
+}
+
+void SdlWindow::ToPicture(int& x, int& y) const {
+  if (!framebuffer_) return;
+  int px, py, pw, ph;
+  PictureRect(px, py, pw, ph);
+  if (pw <= 0 || ph <= 0) return;
+  x = (x - px) * width_ / pw;
+  y = (y - py) * height_ / ph;
+}
+
+void SdlWindow::FromPicture(int& x, int& y) const {
+  if (!framebuffer_ || width_ <= 0 || height_ <= 0) return;
+  int px, py, pw, ph;
+  PictureRect(px, py, pw, ph);
+  x = px + x * pw / width_;
+  y = py + y * ph / height_;
+}
+
+void SdlWindow::Swap() {
+  if (!framebuffer_) {
+    SDL_GL_SwapWindow(window_);
+    return;
+  }
+  // Scale the picture onto the window with black bars; the drawing state is left as found.
+  GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  GLfloat clear[4];
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDrawBuffer(GL_BACK);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  int x, y, w, h;
+  PictureRect(x, y, w, h);
+  // GL rows run bottom-up; the picture's top stays at the top.
+  glBlitFramebuffer(0, 0, width_, height_, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  SDL_GL_SwapWindow(window_);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glDrawBuffer(GL_COLOR_ATTACHMENT0);
+  glClearColor(clear[0], clear[1], clear[2], clear[3]);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+bool SdlWindow::SetSwapInterval(int interval) {
+  interval_ = interval;
+  const bool ok = SDL_GL_SetSwapInterval(interval) == 0;
+  if (interval == 1 && !ok) intervalFailed_ = true;
+  return ok;
+}
+
+void SdlWindow::ClientSize(int& width, int& height) {
+  // Scaled or not, the picture keeps its size.
+  if (framebuffer_) {
+    width = width_;
+    height = height_;
+    return;
+  }
+  SDL_GetWindowSize(window_, &width, &height);
+}
+
+bool SdlWindow::SetDisplayMode(int width, int height, int /*depth*/, int hertz) {
+  SDL_RestoreWindow(window_);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool canSwitch = driver && std::strcmp(driver, "wayland") != 0;
+  if (canSwitch && !framebuffer_) {
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_DisplayMode want{SDL_PIXELFORMAT_UNKNOWN, width, height, hertz, nullptr};
+    SDL_DisplayMode got{};
+    if (SDL_GetClosestDisplayMode(display, &want, &got) && got.w == width && got.h == height) {
+      // A mode at another rate is a refusal of the rate; the caller asks again without it.
+      if (hertz != 0 && got.refresh_rate != hertz) return false;
+      if (SDL_SetWindowDisplayMode(window_, &got) == 0 && SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0) {
+        fullScreen_ = true;
+        blankIs60_ = -1;
+        return true;
+      }
+    }
+  }
+  return EnterScaledFullScreen(hertz);
+}
+
+bool SdlWindow::EnterScaledFullScreen(int hertz) {
+  if (hertz != 0) {
+    SDL_DisplayMode desktop{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    if (SDL_GetDesktopDisplayMode(display, &desktop) != 0 || desktop.refresh_rate != hertz) return false;
+  }
+  if (!framebuffer_ && !MakeScaledFramebuffer()) return false;
+  if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+  fullScreen_ = true;
+  blankIs60_ = -1;
+  return true;
+}
+
+bool SdlWindow::MakeScaledFramebuffer() {
+  KeepCurrent keep;
+  if (SDL_GL_MakeCurrent(window_, context_) != 0) return false;
+  glGenFramebuffers(1, &framebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glGenRenderbuffers(1, &colorBuffer_);
+  glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
+  glGenRenderbuffers(1, &depthBuffer_);
+  glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width_, height_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteRenderbuffers(1, &colorBuffer_);
+    glDeleteRenderbuffers(1, &depthBuffer_);
+    framebuffer_ = colorBuffer_ = depthBuffer_ = 0;
+    return false;
+  }
+  glDrawBuffer(GL_COLOR_ATTACHMENT0);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glViewport(0, 0, width_, height_);
+  return true;
+}
+
+void SdlWindow::RestoreDesktopMode() {
+  if (!fullScreen_) return;
+  SDL_SetWindowFullscreen(window_, 0);
+  fullScreen_ = false;
+}
+
+void SdlWindow::Minimize() { SDL_MinimizeWindow(window_); }
+
+bool SdlWindow::VerticalBlankIs60Hz() {
+  if (blankIs60_ < 0) blankIs60_ = MeasureVerticalBlank() ? 1 : 0;
+  return blankIs60_ == 1;
+}
+
+bool SdlWindow::MeasureVerticalBlank() {
+  SDL_DisplayMode mode{};
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  if (SDL_GetWindowDisplayMode(window_, &mode) != 0 && SDL_GetCurrentDisplayMode(display, &mode) != 0) return false;
+  if (mode.refresh_rate != 0 && (mode.refresh_rate < 59 || mode.refresh_rate > 61)) return false;
+
+  // The reported rate proves nothing (a virtual X server reports one and never waits): time
+  // a few swaps that should each wait for a blank.
+  KeepCurrent keep;
+  if (SDL_GL_MakeCurrent(window_, context_) != 0) return false;
+  const int previous = interval_;
+  if (SDL_GL_SetSwapInterval(1) != 0) {
+    intervalFailed_ = true;
+    return false;
+  }
+  GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  GLfloat clear[4];
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  glDisable(GL_SCISSOR_TEST);
+  if (framebuffer_) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glClearColor(0, 0, 0, 1);
+  constexpr int kSwaps = 6;
+  glClear(GL_COLOR_BUFFER_BIT);
+  SDL_GL_SwapWindow(window_);  // the first may return at once
+  const uint64_t start = NowMicros();
+  for (int i = 0; i < kSwaps; ++i) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window_);
+  }
+  glFinish();
+  const double perSwapMs = (NowMicros() - start) / 1000.0 / kSwaps;
+  if (framebuffer_) glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glClearColor(clear[0], clear[1], clear[2], clear[3]);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+  if (previous >= 0) SDL_GL_SetSwapInterval(previous);
+  return perSwapMs >= 12.0 && perSwapMs <= 22.0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// One SDL window with its OpenGL compatibility context. Full screen switches the display
+// mode where the window system can; elsewhere (Wayland, or no such mode) the window covers
+// the desktop and the picture, drawn into a framebuffer of the requested size, is scaled to
+// fit with black bars on every swap.
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "gfx/platform/platform.h"
+
+class SdlWindow : public TPlatformWindow {
+ public:
+  static std::unique_ptr<SdlWindow> Create(const WindowRequest& request, std::string& why);
+  SdlWindow() = default;  // use Create
+  ~SdlWindow() override;
+
+  void MakeCurrent() override;
+  void ReleaseCurrent() override;
+  void Swap() override;
+  bool SetSwapInterval(int interval) override;
+  void ClientSize(int& width, int& height) override;
+  bool SetDisplayMode(int width, int height, int depth, int hertz) override;
+  void RestoreDesktopMode() override;
+  void Minimize() override;
+  bool VerticalBlankIs60Hz() override;
+
+  SDL_Window* Handle() const { return window_; }
+  // Window pixels onto picture pixels (they differ while the picture is scaled).
+  void ToPicture(int& x, int& y) const;
+  void FromPicture(int& x, int& y) const;
+
+ private:
+  bool EnterScaledFullScreen(int hertz);
+  bool MakeScaledFramebuffer();
+  void PictureRect(int& x, int& y, int& w, int& h) const;
+  bool MeasureVerticalBlank();
+
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  int width_ = 0, height_ = 0;  // the picture's size
+  bool fullScreen_ = false;
+  int interval_ = -1;
+  bool intervalFailed_ = false;
+  int blankIs60_ = -1;  // unknown until measured
+  // The scaled picture: a framebuffer that drawing goes to.
+  unsigned framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
+};

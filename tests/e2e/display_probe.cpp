@@ -1,0 +1,30 @@
+// A small program over the real platform, for the end-to-end scripts: opens the intro's
+// full-screen display, draws a colour that changes every frame, and ends on Escape with the
+// number of frames and the milliseconds they took on stderr.
+#include <GL/gl.h>
+
+#include <cstdio>
+
+#include "gfx/display.h"
+#include "gfx/gl_graphics.h"
+#include "gfx/input.h"
+
+int main() {
+  SelectGraphicsDriver(GLGraphicsDriver(), DisplayDoubleBuffered);
+  if (!OpenDisplay(800, 600, 32, 60, 0)) {
+    std::fprintf(stderr, "display_probe: %s\n", LastDisplayError().c_str());
+    return 1;
+  }
+  HidePointer();
+  const int32_t start = ElapsedMillis();
+  for (int frame = 0;; ++frame) {
+    const float level = static_cast<float>(frame % 120) / 240.0f;
+    glClearColor(0.2f + level, 0.5f, 0.2f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (IsKeyDown(27)) {
+      std::fprintf(stderr, "display_probe: %d frames in %d ms\n", frame, ElapsedMillis() - start);
+      EndProgram();
+    }
+    PresentFrame(-1);
+  }
+}
