@@ -116,7 +116,7 @@ Signal KickDrum(const NoteEvent& note, uint32_t seed) {
     const double hertz = 46.0 + 125.0 * std::exp(-t / 0.032);
     phase += hertz * kDt;
     const double fade = std::clamp((0.42 - t) / 0.04, 0.0, 1.0);
-    const double body = std::sin(2.0 * std::numbers::pi * phase) * std::exp(-t / 0.19) * fade;
+    const double body = std::sin(2.0 * std::numbers::pi * phase) * std::exp(-t / 0.16) * fade;
     const double click = noise.Next() * std::exp(-t / 0.0025) * 0.35;
     out[i] = static_cast<float>(std::tanh(1.6 * (body + click)) / std::tanh(1.6) * note.velocity);
   }
@@ -136,7 +136,8 @@ Signal SnareDrum(const NoteEvent& note, uint32_t seed) {
     hiss.Process(noise.Next());
     const double body = std::sin(2.0 * std::numbers::pi * phase) * std::exp(-t / 0.045) * 0.6;
     const double rattle = (hiss.high * 0.7 + hiss.band * 0.5) * std::exp(-t / 0.11);
-    out[i] = static_cast<float>((body + rattle) * fade * note.velocity);
+    // Gentle saturation tames the noise peaks without dulling the crack.
+    out[i] = static_cast<float>(std::tanh(1.5 * (body + rattle)) / 1.5 * fade * note.velocity);
   }
   return out;
 }

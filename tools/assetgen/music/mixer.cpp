@@ -1,5 +1,6 @@
 #include "tools/assetgen/music/mixer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
@@ -7,6 +8,7 @@
 #include "tools/assetgen/music/dsp.h"
 #include "tools/assetgen/music/instruments.h"
 #include "tools/assetgen/music/music.h"
+#include "tools/assetgen/music/reverb.h"
 #include "tools/assetgen/music/score.h"
 
 namespace music {
@@ -14,54 +16,67 @@ namespace {
 
 constexpr int kEchoFrames = 3 * kFramesPerStep;  // a dotted eighth
 constexpr double kEchoFeedback = 0.42;
+constexpr double kEchoReturn = 1.0;
+constexpr double kRoomReturn = 0.9;
+
+struct Levels {
+  double gain;
+  double echo;  // send levels, relative to the dry level
+  double room;
+};
+
+void Place(Sends& out, StereoBuffer& dry, const NoteEvent& note, const Signal& signal, const Levels& levels,
+           double pan) {
+  dry.AddMono(note.frame, signal, levels.gain, pan);
+  if (levels.echo > 0.0) out.echo.AddMono(note.frame, signal, levels.gain * levels.echo, pan);
+  if (levels.room > 0.0) out.room.AddMono(note.frame, signal, levels.gain * levels.room, pan);
+}
+
+using Play = std::function<void(const NoteEvent&, uint32_t seed, const Levels&, StereoBuffer& dry, Sends&)>;
+
+Play Mono(Signal (*voice)(const NoteEvent&), double pan) {
+  return [voice, pan](const NoteEvent& n, uint32_t, const Levels& l, StereoBuffer& dry, Sends& s) {
+    Place(s, dry, n, voice(n), l, pan);
+  };
+}
+
+Play Drum(std::function<Signal(const NoteEvent&, uint32_t)> voice, double pan) {
+  return [voice, pan](const NoteEvent& n, uint32_t seed, const Levels& l, StereoBuffer& dry, Sends& s) {
+    Place(s, dry, n, voice(n, seed), l, pan);
+  };
+}
 
 struct Channel {
   std::string name;
   const std::vector<NoteEvent> Score::*track;
-  double gain;
-  double echo;  // send level
-  // Renders note `index` of the track; may add more than one signal (stereo instruments).
-  std::function<void(const NoteEvent&, uint32_t, StereoBuffer&, StereoBuffer&, double, double)> play;
+  Levels levels;
+  Play play;
 };
-
-void Place(StereoBuffer& dry, StereoBuffer& send, const NoteEvent& note, const Signal& signal, double gain,
-           double echo, double pan) {
-  dry.AddMono(note.frame, signal, gain, pan);
-  if (echo > 0.0) send.AddMono(note.frame, signal, gain * echo, pan);
-}
-
-auto Mono(Signal (*voice)(const NoteEvent&), double pan) {
-  return [voice, pan](const NoteEvent& n, uint32_t, StereoBuffer& dry, StereoBuffer& send, double gain,
-                      double echo) { Place(dry, send, n, voice(n), gain, echo, pan); };
-}
-
-auto Drum(Signal (*voice)(const NoteEvent&, uint32_t), double pan) {
-  return [voice, pan](const NoteEvent& n, uint32_t seed, StereoBuffer& dry, StereoBuffer& send, double gain,
-                      double echo) { Place(dry, send, n, voice(n, seed), gain, echo, pan); };
-}
 
 const std::vector<Channel>& Channels() {
   static const std::vector<Channel> channels = {
-      {"kick", &Score::kick, 0.50, 0.0, Drum(KickDrum, 0.0)},
-      {"snare", &Score::snare, 0.50, 0.12, Drum(SnareDrum, 0.08)},
-      {"closedHat", &Score::closedHat, 0.16, 0.0, Drum([](const NoteEvent& n, uint32_t s) { return HiHat(n, s, false); }, 0.3)},
-      {"openHat", &Score::openHat, 0.13, 0.0, Drum([](const NoteEvent& n, uint32_t s) { return HiHat(n, s, true); }, 0.3)},
-      {"crash", &Score::crash, 0.11, 0.0,
-       [](const NoteEvent& n, uint32_t seed, StereoBuffer& dry, StereoBuffer& send, double gain, double echo) {
+      {"kick", &Score::kick, {0.36, 0.0, 0.0}, Drum(KickDrum, 0.0)},
+      {"snare", &Score::snare, {0.60, 0.10, 0.35}, Drum(SnareDrum, 0.08)},
+      {"closedHat", &Score::closedHat, {0.26, 0.0, 0.0},
+       Drum([](const NoteEvent& n, uint32_t s) { return HiHat(n, s, false); }, 0.4)},
+      {"openHat", &Score::openHat, {0.20, 0.0, 0.2},
+       Drum([](const NoteEvent& n, uint32_t s) { return HiHat(n, s, true); }, 0.4)},
+      {"crash", &Score::crash, {0.12, 0.0, 0.3},
+       [](const NoteEvent& n, uint32_t seed, const Levels& l, StereoBuffer& dry, Sends& s) {
          // Two independent noises, hard left and right: a wide cymbal.
-         Place(dry, send, n, Crash(n, seed), gain, echo, -0.8);
-         Place(dry, send, n, Crash(n, seed ^ 0x5bd1e995u), gain, echo, 0.8);
+         Place(s, dry, n, Crash(n, seed), l, -0.8);
+         Place(s, dry, n, Crash(n, seed ^ 0x5bd1e995u), l, 0.8);
        }},
-      {"riser", &Score::riser, 0.10, 0.3, Drum(Riser, -0.2)},
-      {"bass", &Score::bass, 0.36, 0.0, Mono(BassVoice, 0.0)},
-      {"pad", &Score::pad, 0.028, 0.0,
-       [](const NoteEvent& n, uint32_t, StereoBuffer& dry, StereoBuffer& send, double gain, double echo) {
-         Place(dry, send, n, PadVoice(n, -7.0, 0.35), gain, echo, -0.7);
-         Place(dry, send, n, PadVoice(n, 7.0, 0.5), gain, echo, 0.7);
+      {"riser", &Score::riser, {0.10, 0.3, 0.3}, Drum(Riser, -0.2)},
+      {"bass", &Score::bass, {0.42, 0.0, 0.0}, Mono(BassVoice, 0.0)},
+      {"pad", &Score::pad, {0.028, 0.0, 0.5},
+       [](const NoteEvent& n, uint32_t, const Levels& l, StereoBuffer& dry, Sends& s) {
+         Place(s, dry, n, PadVoice(n, -7.0, 0.35), l, -0.85);
+         Place(s, dry, n, PadVoice(n, 7.0, 0.5), l, 0.85);
        }},
-      {"arp", &Score::arp, 0.085, 0.45, Mono(ArpVoice, -0.45)},
-      {"harmony", &Score::harmony, 0.11, 0.25, Mono(HarmonyVoice, 0.35)},
-      {"lead", &Score::lead, 0.19, 0.32, Mono(LeadVoice, 0.05)},
+      {"arp", &Score::arp, {0.11, 0.45, 0.25}, Mono(ArpVoice, -0.6)},
+      {"harmony", &Score::harmony, {0.11, 0.2, 0.3}, Mono(HarmonyVoice, 0.5)},
+      {"lead", &Score::lead, {0.19, 0.30, 0.25}, Mono(LeadVoice, 0.05)},
   };
   return channels;
 }
@@ -77,7 +92,7 @@ const std::vector<std::string>& InstrumentNames() {
   return names;
 }
 
-StereoBuffer RenderInstrument(const Score& score, const std::string& name, StereoBuffer& echoSend) {
+StereoBuffer RenderInstrument(const Score& score, const std::string& name, Sends& sends) {
   for (size_t c = 0; c < Channels().size(); ++c) {
     const Channel& channel = Channels()[c];
     if (channel.name != name) continue;
@@ -85,7 +100,7 @@ StereoBuffer RenderInstrument(const Score& score, const std::string& name, Stere
     const auto& notes = score.*(channel.track);
     for (size_t i = 0; i < notes.size(); ++i) {
       const uint32_t seed = 0x2545F491u * static_cast<uint32_t>(c + 1) + 7919u * static_cast<uint32_t>(i);
-      channel.play(notes[i], seed, dry, echoSend, channel.gain, channel.echo);
+      channel.play(notes[i], seed, channel.levels, dry, sends);
     }
     return dry;
   }
@@ -112,9 +127,10 @@ StereoBuffer PingPongEcho(const StereoBuffer& send) {
 StereoBuffer RenderMusic() {
   const Score score = ComposeScore();
   StereoBuffer master;
-  StereoBuffer echoSend;
-  for (const std::string& name : InstrumentNames()) master.Mix(RenderInstrument(score, name, echoSend), 1.0);
-  master.Mix(PingPongEcho(echoSend), 1.0);
+  Sends sends;
+  for (const std::string& name : InstrumentNames()) master.Mix(RenderInstrument(score, name, sends), 1.0);
+  master.Mix(PingPongEcho(sends.echo), kEchoReturn);
+  master.Mix(LoopReverb(sends.room), kRoomReturn);
   float peak = 0.0f;
   for (int i = 0; i < master.Frames(); ++i) {
     peak = std::max({peak, std::fabs(master.left[i]), std::fabs(master.right[i])});

@@ -13,15 +13,21 @@ struct Score;
 // Names of the instrument buses, in mixing order.
 const std::vector<std::string>& InstrumentNames();
 
-// One instrument of the score on its bus, dry, at its mix level; `echoSend` receives what it sends
-// to the echo. Throws std::invalid_argument for an unknown name.
-StereoBuffer RenderInstrument(const Score& score, const std::string& name, StereoBuffer& echoSend);
+// What the instruments send to the effects.
+struct Sends {
+  StereoBuffer echo;
+  StereoBuffer room;
+};
+
+// One instrument of the score on its bus, dry, at its mix level, adding its effect sends to `sends`.
+// Throws std::invalid_argument for an unknown name.
+StereoBuffer RenderInstrument(const Score& score, const std::string& name, Sends& sends);
 
 // Ping-pong echo of a dotted eighth on a looping bus: runs the loop twice so the echoes of the last
 // bars land at the start, exactly as they would when the track repeats.
 StereoBuffer PingPongEcho(const StereoBuffer& send);
 
-// Master peak, in linear full scale, that the mix is scaled to (-1.5 dBFS).
-inline constexpr double kMasterPeak = 0.8414;
+// Master peak, in linear full scale, that the mix is scaled to (-2 dBFS: the encoder overshoots a little).
+inline constexpr double kMasterPeak = 0.7943;
 
 }  // namespace music
