@@ -1,0 +1,80 @@
+#pragma once
+// A display on the offscreen platform with the OpenGL drawing driver, and reading its pixels back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "gfx/display.h"
+#include "gfx/offscreen/offscreen_platform.h"
+#include "gfx/render2d.h"
+#include "gfx/render2d_module.h"
+
+using Rgba = std::array<uint8_t, 4>;
+
+struct Box {
+  int x0, y0, x1, y1;  // x1, y1 exclusive
+  bool Contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+struct Picture {
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+
+  Rgba At(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+  }
+  // The smallest box holding every pixel that matches; empty (all zero) when none does.
+  Box Extent(const std::function<bool(const Rgba&)>& match) const {
+    Box b{width, height, 0, 0};
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (match(At(x, y))) b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x + 1), std::max(b.y1, y + 1)};
+    return b.x1 == 0 ? Box{0, 0, 0, 0} : b;
+  }
+  int Count(const std::function<bool(int, int, const Rgba&)>& match) const {
+    int n = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) n += match(x, y, At(x, y)) ? 1 : 0;
+    return n;
+  }
+};
+
+inline bool IsBlack(const Rgba& p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; }
+inline bool IsWhite(const Rgba& p) { return p[0] == 255 && p[1] == 255 && p[2] == 255; }
+
+inline std::ostream& operator<<(std::ostream& os, const Box& b) {
+  return os << "(" << b.x0 << "," << b.y0 << ")-(" << b.x1 << "," << b.y1 << ")";
+}
+inline bool operator==(const Box& a, const Box& b) {
+  return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+}
+
+class OffscreenDrawing : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 800, kHeight = 600;
+
+  void SetUp() override {
+    auto p = std::make_unique<OffscreenPlatform>();
+    platform = p.get();
+    SetPlatform(std::move(p));
+    UseNullRender2DDriver(false);
+    StartRender2DModule();
+    ASSERT_TRUE(OpenDisplay(kWidth, kHeight, 0, 0, 0)) << LastDisplayError();
+  }
+  void TearDown() override {
+    CloseDisplay();
+    SelectGraphicsDriver(nullptr, 0);
+    SetPlatform(nullptr);
+  }
+  // The framebuffer as drawn so far.
+  Picture Read() { return {platform->ReadWindowPixels(), kWidth, kHeight}; }
+
+  OffscreenPlatform* platform = nullptr;
+};
