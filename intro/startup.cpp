@@ -1,0 +1,151 @@
+// Start-up: everything the presentation runs on is prepared here, once, in a fixed order. The
+// order matters beyond tidiness: the random draws (cloud heights, the credits' first delay, the
+// stars) and the clock readings stored here shape every later frame.
+#include <stdexcept>
+
+#include "assets/embedded_files.h"
+#include "assets/stream.h"
+#include "gfx/display.h"
+#include "gfx/image.h"
+#include "gfx/input.h"
+#include "gfx/pixmap_loader.h"
+#include "gfx/render2d_module.h"
+#include "intro/scenes.h"
+#include "intro/tables.h"
+#include "sound/audio.h"
+#include "sound/ogg_loader.h"
+#include "support/random.h"
+
+namespace {
+void RegisterCompiledFiles() {
+  for (const CompiledFile& file : CompiledFiles()) RegisterEmbeddedFile(file.name, file.data, file.size);
+}
+
+void StartModules() {
+  StartStreamModule();
+  StartAudioModule();
+  StartOggLoader();
+  StartPngLoader();
+  StartRandomModule();
+  StartRender2DModule();
+}
+
+void PlaceClouds(IntroState& s) {
+  for (int i = 0; i < 10; ++i) {
+    if (i > 0 && i < 5) s.cloudX[i] = float(i * GetImageWidth(s.images.cloud) * 1.5);
+    if (i >= 5) s.cloudX[i] = float((10 - i) * 192 - 128);
+    s.cloudY[i] = float(RandomIntRange(120, 150));
+    s.cloudSpeed[i] = float(double(0.04f) + i * double(0.01f));
+  }
+}
+
+void PlaceStars(IntroState& s) {
+  for (int k = 1; k <= kStarCount; ++k) {
+    s.starX[k] = float(RandomRange(DisplayWidth(), 0));
+    s.starY[k] = float(RandomRange(DisplayHeight(), 0));
+  }
+}
+
+void SetBandColours(IntroState& s) {
+  float ramp = 0.3f;  // a running 32-bit sum, not 0.3 x i
+  for (int i = 1; i <= DisplayWidth() && i < int(s.bandRed.size()); ++i) {
+    s.bandRed[i] = 1.0f;
+    s.bandGreen[i] = ramp;
+    s.bandBlue[i] = ramp;
+    ramp = ramp + 0.3f;
+  }
+}
+}  // namespace
+
+void Startup(IntroState& s) {
+  // The display size is set only here, so a state that has it has been started already.
+  if (s.W != 0) return;
+
+  RegisterCompiledFiles();
+
+  s.sceneStartMillis = 0;
+  s.headerHalfWidth = 0;
+  s.headerHeight = 0;
+  s.dotAngle = 0;
+  s.spin = 0;
+  s.orbitAngle = 0;
+  s.swayX = s.swayXTarget = s.swayY = s.swayYTarget = 0;
+  s.reachFalling = 0;
+  s.scene2Done = 0;
+
+  StartModules();
+
+  // Drawing into a display that does not exist would show nothing for ever: stop here instead.
+  if (!OpenDisplay(800, 600, 32, 60, 0))
+    throw std::runtime_error("cannot open the 800 x 600 full-screen display");
+  s.W = float(DisplayWidth());
+  s.H = float(DisplayHeight());
+
+  s.glowIndex = 1;
+  s.ringGlow.fill(0);
+
+  s.images.sunflowerStrip = LoadImageStrip("incbin::sunflower_ani1.png", 64, 64, 0, 12, 1);
+  s.music = LoadSoundFromUrl("incbin::eggi2.ogg", 1);
+  s.images.endPicture = LoadImageFile("incbin::theend.png", -1);
+  s.images.eggStrip = LoadImageStrip("incbin::mr_egg3.png", 64, 64, 0, 59, 1);
+
+  s.eggX = 0;
+  s.eggFrame = 0;
+  s.eggPhase = 0;
+  s.eggTick = float(ElapsedMillis());
+  s.bandAlpha = 0.001f;
+
+  s.images.bob = LoadImageFile("incbin::bob.png", -1);
+  s.images.logoStrip = LoadImageStrip("incbin::qdx_logo_ok2.png", 300, 1, 0, 119, 1);
+  s.images.meadow = LoadImageFile("incbin::wiese.png", -1);
+  s.images.sky = LoadImageFile("incbin::himmel.png", -1);
+  s.images.cloud = LoadImageFile("incbin::wolke.png", -1);
+  s.images.sun = LoadImageFile("incbin::sun.png", -1);
+
+  PlaceClouds(s);
+
+  s.reach = 0;
+  s.driftTime = 0;
+  s.fadeAlpha = 1.0f;
+  s.fadeState = 0;
+  s.scrollStopped = 0;
+
+  s.scrollX.fill(0);
+  s.scrollFrame.fill(0);
+  s.scrollY = 550;
+  s.creditX.fill(0);
+  s.creditY.fill(0);
+  s.creditFrame.fill(0);
+  s.creditsShown = -12;
+  s.creditsDelay = float(RandomRange(90, 400));
+  s.creditsLastReveal = 0;
+  s.creditsWaveTime = 0;
+  LayoutScroller(s);
+  LayoutCredits(s);
+
+  // The first font's protocol is written with a capital letter; protocols match in any case.
+  s.images.fontImage = LoadImageStrip("Incbin::plasmafont.png", 32, 32, 0, 60, 1);
+  s.images.fontBackImage = LoadImageStrip("incbin::plasmafont2.png", 32, 32, 0, 60, 1);
+
+  s.dotSpacing = 8.0f;
+  s.dotTickMillis = float(ElapsedMillis());
+  s.dotAlpha = 0.01f;
+  s.dotShrinking = 0;
+  s.sceneIndex = -1;
+  s.introPhase = 0;
+  s.logoDrop = -100.0f;
+  s.dotScale.fill(0.3f);
+  s.driftWidth = float(DisplayWidth());
+  s.driftHeight = float(DisplayHeight());
+  s.exitRequested = 0;
+  s.exitAlpha = 0;
+
+  ReadDotTables(s);
+  ReadBobFigure(s);
+
+  PlaceStars(s);
+  SetBandColours(s);
+  HidePointer();
+  // A track that failed to decode leaves the intro silent rather than broken.
+  if (s.music) PlaySoundOnChannel(s.music, nullptr);
+}

@@ -1,0 +1,127 @@
+#include "tools/capture/offscreen_intro.h"
+
+#include <stdexcept>
+
+#include "gfx/display.h"
+#include "gfx/offscreen/offscreen_platform.h"
+#include "gfx/render2d.h"
+#include "gfx/render2d_driver.h"
+#include "gfx/render2d_module.h"
+#include "intro/scenes.h"
+#include "sound/output/open_audio_output.h"
+#include "support/random.h"
+
+// The offscreen platform with a clock that can be held still. Opening a display presents two
+// cleared frames; when the run switches to OpenGL midway those presents must not move the
+// clock or the frame count, or the frames after the switch would differ from a full run's.
+class OffscreenIntro::HoldingPlatform : public OffscreenPlatform {
+ public:
+  using OffscreenPlatform::OffscreenPlatform;
+  void FramePresented() override {
+    if (!holding) OffscreenPlatform::FramePresented();
+  }
+  bool holding = false;
+};
+
+OffscreenPlatform& OffscreenIntro::Platform() { return *platform_; }
+
+OffscreenIntro::OffscreenIntro(OffscreenIntroOptions options) : state_(std::make_unique<IntroState>()) {
+  OffscreenOptions platformOptions;
+  platformOptions.bootMillis = options.bootMillis;
+  auto platform = std::make_unique<HoldingPlatform>(platformOptions);
+  platform_ = platform.get();
+  previousPlatform_ = SetPlatform(std::move(platform));
+
+  // Every run draws the same numbers, as every run of the program does.
+  ResetRandomState();
+  UseCaptureAudioOutput();
+  drawing_ = options.drawFromStart;
+  UseNullRender2DDriver(!drawing_);
+  Startup(*state_);
+  platform_->SetCaptureOnSwap(drawing_);
+}
+
+OffscreenIntro::~OffscreenIntro() {
+  CloseDisplay();
+  SetPlatform(std::move(previousPlatform_));
+}
+
+bool OffscreenIntro::Step() {
+  if (ended_) return false;
+  ++frame_;
+  try {
+    RunFrame(*state_);
+  } catch (const ProgramExit& exit) {
+    ended_ = true;
+    exitCode_ = exit.code;
+    return false;
+  }
+  return true;
+}
+
+int64_t OffscreenIntro::RunTo(int64_t frame) {
+  while (frame_ < frame && Step()) {
+  }
+  return frame_;
+}
+
+bool OffscreenIntro::RunUntil(const std::function<bool(const IntroState&)>& done, int64_t limit) {
+  for (int64_t i = 0; i < limit; ++i) {
+    if (!Step()) return false;
+    if (done(*state_)) return true;
+  }
+  return false;
+}
+
+void OffscreenIntro::PressKey(int code, int64_t frame) { platform_->ScriptKeyDown(code, frame); }
+void OffscreenIntro::ReleaseKey(int code, int64_t frame) { platform_->ScriptKeyUp(code, frame); }
+
+void OffscreenIntro::StartDrawing() {
+  if (!drawing_) SwitchDriver(true);
+}
+
+void OffscreenIntro::StopDrawing() {
+  if (drawing_) SwitchDriver(false);
+}
+
+void OffscreenIntro::SwitchDriver(bool draw) {
+  // The drawing state carries over between frames; a new display starts from the initial one.
+  const int32_t blend = GetBlendMode();
+  const float alpha = GetDrawAlpha();
+  int32_t red = 0, green = 0, blue = 0;
+  GetDrawColor(red, green, blue);
+  float scaleX = 1, scaleY = 1;
+  GetDrawScale(scaleX, scaleY);
+
+  platform_->holding = true;
+  SelectGraphicsDriver(draw ? GLRender2DDriverInstance() : NullRender2DDriverInstance(), DisplayDoubleBuffered);
+  const bool opened = OpenDisplay(800, 600, 32, 60, 0) != nullptr;
+  platform_->holding = false;
+  if (!opened) throw std::runtime_error("cannot open the offscreen display");
+
+  SetBlendMode(blend);
+  SetDrawAlpha(alpha);
+  SetDrawColor(red, green, blue);
+  SetDrawScale(scaleX, scaleY);
+  platform_->SetCaptureOnSwap(draw);
+  drawing_ = draw;
+}
+
+Picture OffscreenIntro::Render(int64_t frame) {
+  RunTo(frame - 1);
+  if (ended_) return {};
+  StartDrawing();
+  RunTo(frame);
+  if (ended_) return {};
+  return LastPicture();
+}
+
+Picture OffscreenIntro::LastPicture() const {
+  Picture picture;
+  // The display may be closed already when the program has ended; the intro's is 800 x 600.
+  picture.width = int(state_->W);
+  picture.height = int(state_->H);
+  picture.rgba = platform_->LastSwappedFrame();
+  if (picture.rgba.size() != size_t(picture.width) * picture.height * 4) picture = {};
+  return picture;
+}
