@@ -38,6 +38,7 @@ OffscreenIntro::OffscreenIntro(OffscreenIntroOptions options) : state_(std::make
   drawing_ = options.drawFromStart;
   UseNullRender2DDriver(!drawing_);
   Startup(*state_);
+  startupPresents_ = platform_->FramesPresented();
   platform_->SetCaptureOnSwap(drawing_);
 }
 
@@ -73,8 +74,9 @@ bool OffscreenIntro::RunUntil(const std::function<bool(const IntroState&)>& done
   return false;
 }
 
-void OffscreenIntro::PressKey(int code, int64_t frame) { platform_->ScriptKeyDown(code, frame); }
-void OffscreenIntro::ReleaseKey(int code, int64_t frame) { platform_->ScriptKeyUp(code, frame); }
+// The platform counts presented frames, start-up's two cleared ones among them.
+void OffscreenIntro::PressKey(int code, int64_t frame) { platform_->ScriptKeyDown(code, frame + startupPresents_); }
+void OffscreenIntro::ReleaseKey(int code, int64_t frame) { platform_->ScriptKeyUp(code, frame + startupPresents_); }
 
 void OffscreenIntro::StartDrawing() {
   if (!drawing_) SwitchDriver(true);

@@ -66,6 +66,7 @@ class OffscreenIntro {
   std::unique_ptr<TPlatform> previousPlatform_;
   std::unique_ptr<IntroState> state_;
   int64_t frame_ = 0;
+  int64_t startupPresents_ = 0;
   bool ended_ = false;
   int exitCode_ = -1;
   bool drawing_ = false;
