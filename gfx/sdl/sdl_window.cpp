@@ -134,6 +134,13 @@ void SdlWindow::Swap() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glDrawBuffer(GL_BACK);
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(window_, &dw, &dh);
+  // A viewport over the whole window while it is bound: some GL drivers notice a resized
+  // window (after the switch to full screen) only then.
+  glViewport(0, 0, dw, dh);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   int x, y, w, h;
@@ -143,6 +150,7 @@ void SdlWindow::Swap() {
   SDL_GL_SwapWindow(window_);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glDrawBuffer(GL_COLOR_ATTACHMENT0);
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   glClearColor(clear[0], clear[1], clear[2], clear[3]);
   if (scissor) glEnable(GL_SCISSOR_TEST);
 }
@@ -192,6 +200,16 @@ bool SdlWindow::EnterScaledFullScreen(int hertz) {
     if (SDL_GetDesktopDisplayMode(display, &desktop) != 0 || desktop.refresh_rate != hertz) return false;
   }
   if (!framebuffer_ && !MakeScaledFramebuffer()) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "x11") == 0) {
+    // Desktop full screen on X asks the window manager; with none running the window would
+    // keep its size while SDL reports the desktop's. Cover the display ourselves first.
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) == 0) {
+      SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+      SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    }
+  }
   if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
   fullScreen_ = true;
   blankIs60_ = -1;

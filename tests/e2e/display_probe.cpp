@@ -1,5 +1,5 @@
 // A small program over the real platform, for the end-to-end scripts: opens the intro's
-// full-screen display, draws a colour that changes every frame, and ends on Escape with the
+// full-screen display, draws a colour that changes every frame under a red band at the top, and ends on Escape with the
 // number of frames and the milliseconds they took on stderr.
 #include <GL/gl.h>
 
@@ -21,6 +21,12 @@ int main() {
     const float level = static_cast<float>(frame % 120) / 240.0f;
     glClearColor(0.2f + level, 0.5f, 0.2f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
+    // A red band over the picture's top 60 rows, to tell top from bottom on the screen.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, DisplayHeight() - 60, DisplayWidth(), 60);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     if (IsKeyDown(27)) {
       std::fprintf(stderr, "display_probe: %d frames in %d ms\n", frame, ElapsedMillis() - start);
       EndProgram();

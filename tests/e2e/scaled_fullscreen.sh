@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# End to end: on a screen that has no 800 x 600 mode, full screen covers the desktop and the
+# picture is scaled to fit with black bars, top side up.
+#   scaled_fullscreen.sh <display_probe>
+# Exit 77 (skipped) only where Xvfb cannot run.
+set -u
+probe=${1:?display_probe}
+fail() { echo "FAIL: $*" >&2; exit 1; }
+[ -x "$probe" ] || fail "no executable at $probe"
+for tool in xvfb-run Xvfb xdotool import convert xauth; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"; exit 77; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+if ! xvfb-run -a -s "-screen 0 1280x800x24" true >/dev/null 2>&1; then
+  echo "SKIP: Xvfb cannot start here"
+  exit 77
+fi
+
+cat >"$work/inner.sh" <<'INNER'
+set -u
+probe=$1 work=$2
+SDL_AUDIODRIVER=dummy timeout 120 "$probe" 2>"$work/run.err" &
+pid=$!
+# Until the picture's centre shows the probe's colour.
+for _ in $(seq 1 120); do
+  kill -0 "$pid" 2>/dev/null || break
+  import -window root "$work/shot.png" 2>/dev/null
+  green=$(convert "$work/shot.png" -format "%[fx:p{640,400}.g]" info: 2>/dev/null || echo 0)
+  awk -v g="$green" 'BEGIN { exit !(g > 0.3) }' && break
+  sleep 0.5
+done
+xdotool keydown Escape; sleep 0.5; xdotool keyup Escape
+for _ in $(seq 1 60); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
+kill "$pid" 2>/dev/null
+wait "$pid"
+echo $? >"$work/code"
+INNER
+xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/inner.sh" "$probe" "$work"
+[ -f "$work/shot.png" ] || fail "no screenshot"
+code=$(cat "$work/code" 2>/dev/null || echo missing)
+[ "$code" = 0 ] || { cat "$work/run.err" >&2; fail "exit code $code after Escape"; }
+
+# 800 x 600 scaled by 4/3 is 1067 x 800, centred: bars 106 pixels wide at each side.
+pixel() { convert "$work/shot.png" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:; }
+check() {  # x y predicate-on-"r g b" what
+  local rgb
+  rgb=$(pixel "$1" "$2")
+  awk -v rgb="$rgb" "BEGIN { split(rgb, c, \" \"); r = c[1]; g = c[2]; b = c[3]; exit !($3) }" ||
+    fail "pixel ($1, $2) is ($rgb), expected $4"
+}
+check 20 400 "r < 10 && g < 10 && b < 10" "a black bar on the left"
+check 1260 400 "r < 10 && g < 10 && b < 10" "a black bar on the right"
+check 640 400 "g > 100 && b < 100" "the picture's colour in the middle"
+check 640 30 "r > 200 && g < 60" "the red band at the top (rows 0-79 once scaled)"
+check 640 780 "g > 100" "no red band at the bottom"
+check 120 400 "g > 100" "the picture just inside its left edge"
+echo "scaled full screen: bars and picture in place"
