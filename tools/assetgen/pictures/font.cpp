@@ -4,6 +4,7 @@
 // The front font is white with a bevel and a soft vertical shade, so the scroller's tint colours it;
 // the back font is the same glyph grown and pushed right and down, in grey with a dark edge, and shows
 // as a rim around the front one.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -15,27 +16,41 @@ namespace assetgen {
 namespace {
 
 constexpr int kCell = 32, kCells = 60, kPerRow = 8;
-constexpr float kBaseline = 26, kCentreX = 13.5f, kMaxWidth = 23;
+constexpr float kBaseline = 25, kCentreX = 13.5f, kMaxWidth = 23;
+// Ink of the front glyph stays within these rows, so that the grown back glyph still fits the cell.
+constexpr float kTop = 2.0f, kBottom = 27.0f;
+constexpr float kBolder = 0.5f;  // grows the outlines: heavier strokes read better when scaled down
 
-// The signed distance field of one glyph, placed in cell coordinates.
+struct InkBox {
+  float x0, y0, x1, y1;  // picture coordinates
+};
+InkBox Ink(const Field& f) {
+  int x0 = f.width, y0 = f.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x)
+      if (f.v[std::size_t(y) * f.width + x] > 0.02f)
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  const float k = 1.f / f.factor;
+  return {f.originX + x0 * k, f.originY + y0 * k, f.originX + (x1 + 1) * k, f.originY + (y1 + 1) * k};
+}
+
+// The signed distance field of one glyph, placed in cell coordinates: wide letters are condensed,
+// tall ones (brackets, descenders) shrunk, and every glyph is centred on the same column.
 Field GlyphDistance(char ch) {
-  TextStyle style{FontPath("DejaVuSans-Bold.ttf"), 33, 0.82f, 0, 0, 4};
-  // Find the ink box first to condense wide letters and centre every glyph on the same column.
-  Field probe = RenderText(std::string(1, ch), style, 0, kBaseline);
-  int x0 = probe.width, x1 = -1;
-  for (int y = 0; y < probe.height; ++y)
-    for (int x = 0; x < probe.width; ++x)
-      if (probe.v[std::size_t(y) * probe.width + x] > 0.02f) x0 = std::min(x0, x), x1 = std::max(x1, x);
-  float inkWidth = float(x1 - x0 + 1) / probe.factor;
-  if (inkWidth > kMaxWidth) style.xScale *= kMaxWidth / inkWidth;
-  probe = RenderText(std::string(1, ch), style, 0, kBaseline);
-  x0 = probe.width, x1 = -1;
-  for (int y = 0; y < probe.height; ++y)
-    for (int x = 0; x < probe.width; ++x)
-      if (probe.v[std::size_t(y) * probe.width + x] > 0.02f) x0 = std::min(x0, x), x1 = std::max(x1, x);
-  float inkCentre = probe.originX + (x0 + x1 + 1) / 2.f / probe.factor;
-  Field cov = RenderText(std::string(1, ch), style, std::round((kCentreX - inkCentre) * 4) / 4, kBaseline);
-  return SignedDistance(cov);
+  const std::string text(1, ch);
+  TextStyle style{FontPath("DejaVuSans-Bold.ttf"), 32, 0.82f, 0, 0, 4};
+  InkBox ink = Ink(RenderText(text, style, 0, kBaseline));
+  if (ink.x1 - ink.x0 > kMaxWidth) style.xScale *= kMaxWidth / (ink.x1 - ink.x0);
+  if (ink.y1 - ink.y0 > kBottom - kTop) style.pixelSize *= (kBottom - kTop) / (ink.y1 - ink.y0);
+  ink = Ink(RenderText(text, style, 0, kBaseline));
+  float dy = 0;
+  if (ink.y1 > kBottom) dy = kBottom - ink.y1;
+  if (ink.y0 + dy < kTop) dy = kTop - ink.y0;
+  float dx = kCentreX - (ink.x0 + ink.x1) / 2;
+  Field cov = RenderText(text, style, std::round(dx * 4) / 4, kBaseline + std::round(dy * 4) / 4);
+  Field sd = SignedDistance(cov);
+  for (float& v : sd.v) v -= kBolder;
+  return sd;
 }
 
 // Paints every glyph's cell with `paint(canvas, cellBox, distance, cellX, cellY)`.

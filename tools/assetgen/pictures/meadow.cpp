@@ -21,7 +21,7 @@ Colour GroundColour(float x, float y) {
   // Mown stripes and tufts.
   float stripe = ValueNoise(x / 90.f, y / 14.f, 11);
   float tuft = ValueNoise(x / 6.f, y / 3.f, 12);
-  col = Scale(col, 0.86f + 0.16f * stripe + 0.08f * tuft);
+  col = Scale(col, 0.88f + 0.14f * stripe + 0.05f * tuft);
   return col;
 }
 
