@@ -30,6 +30,7 @@ class OffscreenIntro {
   OffscreenIntro& operator=(const OffscreenIntro&) = delete;
 
   IntroState& State() { return *state_; }
+  const IntroState& State() const { return *state_; }
   OffscreenPlatform& Platform();
 
   // Runs the next frame; false once the program has ended (in that frame or before).
