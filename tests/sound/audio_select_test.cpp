@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "assets/embedded_files.h"
+#include "sound/audio.h"
+#include "sound/mixer_driver.h"
+#include "sound/mixer_sound.h"
+#include "sound/ogg_fixture.h"
+#include "sound/ogg_loader.h"
+#include "sound/output/open_audio_output.h"
+#include "sound/output/sdl/sdl_audio_output.h"
+#include "support/exit_actions.h"
+
+namespace {
+
+// SDL's stand-in driver: opens "successfully" on any machine, yet is no sound card.
+void WithoutSoundCard() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+
+class AudioSelect : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WithoutSoundCard();
+    StartStreamModule();
+    StartOggLoader();
+    RegisterEmbeddedFile("audio_select.ogg", StereoOgg().data(), static_cast<int32_t>(StereoOgg().size()));
+  }
+  void TearDown() override {
+    ShutdownAudio();
+    UseCaptureAudioOutput(false);
+  }
+};
+
+TEST_F(AudioSelect, WithoutADeviceTheSilentDriverPlaysAndLoadingStillDecodes) {
+  EXPECT_EQ(CurrentAudioDriver()->Name(), "Null");
+  auto sound = LoadSoundFromUrl("incbin::audio_select.ogg", SoundFlagLoop);
+  ASSERT_NE(sound, nullptr);  // null would mean nothing was decoded
+  EXPECT_EQ(std::dynamic_pointer_cast<TMixerSound>(sound), nullptr);
+  auto channel = PlaySoundOnChannel(sound);
+  ASSERT_NE(channel, nullptr);
+  EXPECT_EQ(channel->Playing(), 0);
+  EXPECT_EQ(LoadSoundFromUrl("incbin::no_such.ogg", SoundFlagLoop), nullptr);
+  const std::vector<uint8_t> png = TinyPng();
+  EXPECT_EQ(LoadSoundFromUrl(StreamOver(png), 0), nullptr);
+}
+
+TEST_F(AudioSelect, SdlStandInDriversAreNoDevice) {
+  for (const char* name : {"dummy", "disk"}) {
+    setenv("SDL_AUDIODRIVER", name, 1);
+    EXPECT_EQ(TSdlAudioOutput::Open(), nullptr) << name;
+  }
+  WithoutSoundCard();
+  EXPECT_EQ(SelectAudioDriver("Mixer"), 0);
+  EXPECT_EQ(CurrentAudioDriver()->Name(), "Null");
+}
+
+TEST_F(AudioSelect, FirstUseSelectsTheMixerWhenAnOutputOpens) {
+  UseCaptureAudioOutput();
+  EXPECT_EQ(CurrentAudioDriver()->Name(), "Mixer");
+  auto sound = LoadSoundFromUrl("incbin::audio_select.ogg", SoundFlagLoop);
+  auto mixerSound = std::dynamic_pointer_cast<TMixerSound>(sound);
+  ASSERT_NE(mixerSound, nullptr);
+  EXPECT_EQ(mixerSound->_hertz, 44100);
+  EXPECT_EQ(mixerSound->_loop, 1);
+}
+
+TEST_F(AudioSelect, NamesMatchWithoutRegardToCase) {
+  UseCaptureAudioOutput();
+  ASSERT_EQ(SelectAudioDriver("mixer"), 1);
+  const std::shared_ptr<TAudioDriver> lower = CurrentAudioDriver();
+  ASSERT_EQ(SelectAudioDriver("MIXER"), 1);
+  EXPECT_EQ(CurrentAudioDriver(), lower);
+  EXPECT_EQ(SelectAudioDriver("no such driver"), 0);
+  EXPECT_EQ(CurrentAudioDriver()->Name(), "Null");
+  EXPECT_EQ(TMixerAudioDriver::Started(), nullptr);  // the mixer was shut down on the way
+  EXPECT_EQ(SelectAudioDriver("nULL"), 1);
+}
+
+TEST_F(AudioSelect, TheDriverListReadsMixerThenNull) {
+  StartAudioModule();
+  std::vector<std::string> names;
+  for (TAudioDriver* driver = AudioDriverList(); driver; driver = driver->_succ) names.push_back(driver->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Mixer", "Null"}));
+}
+
+TEST_F(AudioSelect, TheExitActionShutsTheCurrentDriverDown) {
+  UseCaptureAudioOutput();
+  auto driver = std::dynamic_pointer_cast<TMixerAudioDriver>(CurrentAudioDriver());
+  ASSERT_NE(driver, nullptr);
+  const int32_t generation = TMixerAudioDriver::Generation();
+  RunExitActions();
+  EXPECT_EQ(TMixerAudioDriver::Started(), nullptr);
+  EXPECT_EQ(driver->_output, nullptr);
+  EXPECT_EQ(TMixerAudioDriver::Generation(), generation + 1);
+}
+
+TEST_F(AudioSelect, PlayingNoSoundGivesNoChannel) { EXPECT_EQ(PlaySoundOnChannel(nullptr), nullptr); }
+
+}  // namespace
