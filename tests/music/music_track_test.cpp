@@ -140,7 +140,7 @@ TEST_F(MusicTrack, CommittedFileIsTheCurrentRender) {
       error += (made - decoded) * (made - decoded);
     }
   }
-  EXPECT_GT(10.0 * std::log10(signal / error), 12.0) << "regenerate assets/eggi2.ogg with the asset tool";
+  EXPECT_GT(10.0 * std::log10(signal / error), 14.0) << "regenerate assets/eggi2.ogg with the asset tool";
 }
 
 // Same bytes on every run: the asset tool, run into a fresh directory, writes the committed file.

@@ -23,6 +23,7 @@ struct Levels {
   double gain;
   double echo;  // send levels, relative to the dry level
   double room;
+  double duck = 0.0;  // how far the kick pushes the instrument down: the pumping groove
 };
 
 void Place(Sends& out, StereoBuffer& dry, const NoteEvent& note, const Signal& signal, const Levels& levels,
@@ -68,17 +69,42 @@ const std::vector<Channel>& Channels() {
          Place(s, dry, n, Crash(n, seed ^ 0x5bd1e995u), l, 0.8);
        }},
       {"riser", &Score::riser, {0.10, 0.3, 0.3}, Drum(Riser, -0.2)},
-      {"bass", &Score::bass, {0.42, 0.0, 0.0}, Mono(BassVoice, 0.0)},
-      {"pad", &Score::pad, {0.028, 0.0, 0.5},
+      {"bass", &Score::bass, {0.42, 0.0, 0.0, 0.3}, Mono(BassVoice, 0.0)},
+      {"pad", &Score::pad, {0.028, 0.0, 0.5, 0.6},
        [](const NoteEvent& n, uint32_t, const Levels& l, StereoBuffer& dry, Sends& s) {
          Place(s, dry, n, PadVoice(n, -7.0, 0.35), l, -0.85);
          Place(s, dry, n, PadVoice(n, 7.0, 0.5), l, 0.85);
        }},
-      {"arp", &Score::arp, {0.11, 0.45, 0.25}, Mono(ArpVoice, -0.6)},
-      {"harmony", &Score::harmony, {0.11, 0.2, 0.3}, Mono(HarmonyVoice, 0.5)},
+      {"arp", &Score::arp, {0.11, 0.45, 0.25, 0.35}, Mono(ArpVoice, -0.6)},
+      {"harmony", &Score::harmony, {0.11, 0.2, 0.3, 0.2}, Mono(HarmonyVoice, 0.5)},
       {"lead", &Score::lead, {0.19, 0.30, 0.25}, Mono(LeadVoice, 0.05)},
   };
   return channels;
+}
+
+// Gain over the track that dips on every kick and recovers within an eighth; wraps like the bus.
+std::vector<float> KickDucking(const Score& score) {
+  std::vector<float> dip(kTrackFrames, 0.0f);
+  const int reach = 2 * kFramesPerStep;
+  for (const NoteEvent& kick : score.kick) {
+    for (int i = 0; i < reach; ++i) {
+      const double t = static_cast<double>(i) / kSampleRate;
+      // A 5 ms slope into the dip so the gain change itself makes no click.
+      const double shape = std::min(t / 0.005, 1.0) * std::exp(-t / 0.085) * kick.velocity;
+      float& at = dip[static_cast<size_t>((kick.frame + i) % kTrackFrames)];
+      at = std::max(at, static_cast<float>(shape));
+    }
+  }
+  return dip;
+}
+
+void Duck(StereoBuffer& bus, const std::vector<float>& dip, double depth) {
+  if (depth <= 0.0 || static_cast<int>(dip.size()) != bus.Frames()) return;
+  for (size_t i = 0; i < dip.size(); ++i) {
+    const double gain = 1.0 - depth * dip[i];
+    bus.left[i] = static_cast<float>(bus.left[i] * gain);
+    bus.right[i] = static_cast<float>(bus.right[i] * gain);
+  }
 }
 
 }  // namespace
@@ -102,6 +128,7 @@ StereoBuffer RenderInstrument(const Score& score, const std::string& name, Sends
       const uint32_t seed = 0x2545F491u * static_cast<uint32_t>(c + 1) + 7919u * static_cast<uint32_t>(i);
       channel.play(notes[i], seed, channel.levels, dry, sends);
     }
+    if (channel.levels.duck > 0.0) Duck(dry, KickDucking(score), channel.levels.duck);
     return dry;
   }
   throw std::invalid_argument("no instrument named " + name);

@@ -114,8 +114,11 @@ class Writer {
     }
   }
 
-  void Arp(int bar, const Chord& chord, double velocity) {
-    static constexpr std::array<int, 16> kOrder = {0, 1, 2, 3, 4, 3, 2, 1, 0, 1, 2, 3, 4, 3, 2, 1};
+  // Chord tones 0..4 (root, third, fifth, octave, tenth) in one of two orders: up and down, or rolling.
+  void Arp(int bar, const Chord& chord, double velocity, bool rolling = false) {
+    static constexpr std::array<int, 16> kUpDown = {0, 1, 2, 3, 4, 3, 2, 1, 0, 1, 2, 3, 4, 3, 2, 1};
+    static constexpr std::array<int, 16> kRolling = {0, 2, 1, 3, 2, 4, 3, 1, 0, 2, 1, 3, 2, 4, 3, 1};
+    const auto& kOrder = rolling ? kRolling : kUpDown;
     const int root = RootFrom(chord, 57);  // A3 .. G#4
     const std::array<int, 5> tones = {root, root + chord.third, root + 7, root + 12, root + 12 + chord.third};
     for (int step = 0; step < kStepsPerBar; ++step) {
@@ -227,7 +230,11 @@ Score ComposeScore() {
       case Part::ThemeA3: {
         const bool full = b.part != Part::ThemeA;
         if (b.themeBar == 0) w.Crash(bar);
-        w.Beat(bar, {0, 6, 8, 11}, phraseEnd);
+        if (b.themeBar % 4 == 3) {
+          w.Beat(bar, {0, 6, 8, 10, 11}, phraseEnd);
+        } else {
+          w.Beat(bar, {0, 6, 8, 11}, phraseEnd);
+        }
         w.Hats(bar, full, full && oddBar && !phraseEnd, phraseEnd ? 12 : kStepsPerBar);
         w.Bass(bar, b.chord, bassA, 1.0);
         w.Arp(bar, b.chord, b.part == Part::ThemeA ? 0.7 : 0.85);
@@ -241,16 +248,20 @@ Score ComposeScore() {
       case Part::ThemeB:
       case Part::ThemeB2:
         if (b.themeBar == 0) w.Crash(bar);
-        w.Beat(bar, {0, 3, 8, 10}, phraseEnd);
+        if (oddBar) {
+          w.Beat(bar, {0, 3, 8, 10, 14}, phraseEnd);
+        } else {
+          w.Beat(bar, {0, 3, 8, 10}, phraseEnd);
+        }
         w.Hats(bar, true, oddBar && !phraseEnd, phraseEnd ? 12 : kStepsPerBar);
         w.Bass(bar, b.chord, bassB, 1.0);
-        w.Arp(bar, b.chord, 0.75);
+        w.Arp(bar, b.chord, 0.75, true);
         w.Pad(bar, b.chord, 0.9);
         w.Melody(score.lead, bar, kThemeB.at(b.themeBar), 0, 1.0);
         break;
       case Part::Breakdown:
         w.Pad(bar, b.chord, 1.0);
-        w.Arp(bar, b.chord, 0.6);
+        w.Arp(bar, b.chord, 0.6, true);
         w.Bass(bar, b.chord, "L---------------", 0.7);
         w.Melody(score.harmony, bar, kThemeB.at(b.themeBar), -12, 0.9);
         break;
