@@ -12,7 +12,8 @@ namespace assetgen {
 namespace {
 
 constexpr float kGround = 61;           // cell row the feet stand on
-constexpr float kFeetBelow = 21.5f;     // from the body centre to the soles
+constexpr float kFeetBelow = 21.5f;     // from the body centre to the soles, egg units
+constexpr float kSize = 1.15f;          // cell pixels per egg unit
 const Colour kInk = Rgb(44, 26, 14);    // outlines: dark brown, never the key
 
 // Maps cell coordinates into the egg's frame for one pose.
@@ -22,16 +23,16 @@ struct Frame {
     sy = p.squash;
     sx = 1 / std::sqrt(p.squash);
     cx = cellX + 32 + p.shiftX;
-    cy = kGround - p.lift - kFeetBelow * sy;
+    cy = kGround - p.lift - kFeetBelow * sy * kSize;
     c = std::cos(p.turn);
     s = std::sin(p.turn);
   }
   Point Local(float x, float y) const {
     float u = x - cx, v = y - cy;
     float ru = u * c + v * s, rv = -u * s + v * c;
-    return {ru / sx, rv / sy};
+    return {ru / (sx * kSize), rv / (sy * kSize)};
   }
-  float Unit() const { return std::min(sx, sy); }  // local distances to cell pixels
+  float Unit() const { return std::min(sx, sy) * kSize; }  // egg distances to cell pixels
 };
 
 // Egg outline: rounder below, narrower above.

@@ -46,9 +46,9 @@ EggPose Show(int i) {
   } else if (i < 27) {  // jump with a somersault
     float t = (i - 18) / 8.f;
     p.look = 0;
-    p.lift = 56 * t * (1 - t) * 0.5f + 2;
+    p.lift = 40 * t * (1 - t) + 2;
     p.squash = 1.08f;
-    p.turn = -2 * kPi * std::clamp(t, 0.f, 1.f);
+    p.turn = 2 * kPi * std::clamp(t, 0.f, 1.f);  // a forward somersault
     p.mouth = Mouth::Oh;
     p.footLiftL = p.footLiftR = 2;
     p.footL = -2, p.footR = 2;

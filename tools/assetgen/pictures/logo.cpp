@@ -55,13 +55,14 @@ Bytes DrawLogo() {
     if (d < 4 && up > 0.8f) c = Mix(c, Rgb(255, 255, 255), 0.55f * Smooth(0.8f, 2.2f, up) * (1 - Smooth(1, 4, d)));
     return c;
   };
+  // The group's second word: a cyan to magenta to orange sweep, lit along its top.
   auto sunset = [&](float x, float y) {
     float t = (y - lowCap) / (baseLow - lowCap);
-    float h = (x - 110) / 560.f;
-    Colour left = Mix(Rgb(255, 90, 200), Rgb(255, 230, 250), Smooth(0.0f, 0.45f, t));
-    Colour right = Mix(Rgb(255, 160, 40), Rgb(255, 250, 200), Smooth(0.0f, 0.45f, t));
-    Colour c = Mix(left, right, Clamp01(h));
-    return Mix(c, Scale(c, 0.55f), Smooth(0.5f, 1.0f, t));
+    float h = Clamp01((x - 110) / 560.f);
+    Colour hue = h < 0.5f ? Mix(Rgb(40, 210, 255), Rgb(255, 60, 200), Smooth(0, 0.5f, h))
+                          : Mix(Rgb(255, 60, 200), Rgb(255, 180, 30), Smooth(0.5f, 1, h));
+    Colour c = Mix(Rgb(255, 255, 255), hue, Smooth(0.0f, 0.45f, t));
+    return Mix(c, Scale(hue, 0.6f), Smooth(0.6f, 1.0f, t));
   };
 
   // Outlines are drawn with three rows vertically and about one source column across.

@@ -3,6 +3,7 @@
 // and 10 down to 0, loop without a jump.
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "tools/assetgen/pictures/drawings.h"
 #include "tools/assetgen/raster/output.h"
@@ -27,13 +28,13 @@ struct Bezier {
 
 void DrawFlower(Canvas& canvas, float ox, float sway) {
   const Colour outline = Rgb(28, 40, 10);
-  const Bezier stem{{ox + 32, 66}, {ox + 31 + 2 * sway, 46}, {ox + 32 + 8 * sway, 23 + std::abs(sway)}};
+  const Bezier stem{{ox + 32, 66}, {ox + 31 - 1.5f * sway, 44}, {ox + 32 + 10 * sway, 20 + 1.5f * std::abs(sway)}};
   auto stemDist = [&](float x, float y, float grow) {
     float d = 1e9f;
     Point p = stem.At(0);
     for (int i = 1; i <= 12; ++i) {
       Point q = stem.At(i / 12.f);
-      d = std::min(d, SdSegment(x, y, p.x, p.y, q.x, q.y, 1.9f - i * 0.05f + grow));
+      d = std::min(d, SdSegment(x, y, p.x, p.y, q.x, q.y, 2.5f - i * 0.06f + grow));
       p = q;
     }
     return d;
@@ -43,14 +44,14 @@ void DrawFlower(Canvas& canvas, float ox, float sway) {
   struct Leaf {
     float t, side, len;
   };
-  for (const Leaf& leaf : {Leaf{0.62f, -1, 9.5f}, Leaf{0.40f, 1, 10.5f}}) {
+  for (const Leaf& leaf : {Leaf{0.62f, -1, 11.5f}, Leaf{0.42f, 1, 12.0f}}) {
     Point p = stem.At(leaf.t);
     float angle = leaf.side * (0.55f + 0.1f * sway * leaf.side) + (leaf.side < 0 ? std::numbers::pi_v<float> : 0);
     float cx = p.x + std::cos(angle) * leaf.len * 0.9f, cy = p.y + std::sin(angle) * leaf.len * 0.9f;
-    canvas.Fill(cell, [&](float x, float y) { return SdTurnedEllipse(x, y, cx, cy, leaf.len + 1, 4.6f, angle); },
+    canvas.Fill(cell, [&](float x, float y) { return SdTurnedEllipse(x, y, cx, cy, leaf.len + 1, 5.4f, angle); },
                 outline);
     canvas.Paint(
-        cell, [&](float x, float y) { return SdTurnedEllipse(x, y, cx, cy, leaf.len, 3.6f, angle); },
+        cell, [&](float x, float y) { return SdTurnedEllipse(x, y, cx, cy, leaf.len, 4.4f, angle); },
         [&](float x, float y) {
           // Lighter upper half, a darker vein along the middle.
           float c = std::cos(angle), s = std::sin(angle);
@@ -66,27 +67,40 @@ void DrawFlower(Canvas& canvas, float ox, float sway) {
 
   // The head, turned with the sway.
   Point h = stem.At(1);
-  float tilt = 0.28f * sway;
-  const int petals = 13;
+  float tilt = 0.4f * sway;
+  const int petals = 15;
+  struct Petal {
+    float cx, cy, len, angle;
+    bool back;
+  };
+  std::vector<Petal> ring;
   for (int pass = 0; pass < 2; ++pass)
     for (int k = 0; k < petals; ++k) {
       float a = 2 * std::numbers::pi_v<float> * (k + 0.5f * pass) / petals + tilt;
-      float len = pass == 0 ? 6.2f : 5.6f;
-      float r = pass == 0 ? 13.5f : 12.0f;
-      float cx = h.x + std::cos(a) * (r - len), cy = h.y + std::sin(a) * (r - len) * 0.92f;
-      canvas.Fill(cell, [&](float x, float y) { return SdTurnedEllipse(x, y, cx, cy, len + 0.9f, 3.1f, a); },
-                  Rgb(120, 60, 8));
-      canvas.Paint(
-          cell, [&](float x, float y) { return SdTurnedEllipse(x, y, cx, cy, len, 2.3f, a); },
-          [&](float x, float y) {
-            float t = Clamp01(std::hypot(x - cx, y - cy) / len);
-            Colour base = pass == 0 ? Rgb(255, 190, 20) : Rgb(255, 222, 50);
-            return Mix(base, Rgb(255, 248, 170), 0.5f * (1 - t) * (y < cy ? 1.f : 0.3f));
-          });
+      float len = pass == 0 ? 7.6f : 6.8f;
+      float r = pass == 0 ? 17.5f : 15.5f;
+      // The head is seen a little from below, so it is squeezed vertically.
+      ring.push_back({h.x + std::cos(a) * (r - len), h.y + std::sin(a) * (r - len) * 0.9f, len, a, pass == 0});
     }
-  canvas.Fill(cell, [&](float x, float y) { return SdCircle(x, y, h.x, h.y, 7.4f); }, Rgb(50, 24, 6));
+  // One outline round the whole ring first, so the petals show as a clean silhouette.
+  for (const Petal& q : ring)
+    canvas.Fill(cell, [&](float x, float y) { return SdTurnedEllipse(x, y, q.cx, q.cy, q.len + 1, 3.6f, q.angle); },
+                Rgb(120, 60, 8));
+  for (const Petal& q : ring)
+    canvas.Paint(
+        cell, [&](float x, float y) { return SdTurnedEllipse(x, y, q.cx, q.cy, q.len, 2.6f, q.angle); },
+        [&](float x, float y) {
+          float c = std::cos(q.angle), s = std::sin(q.angle);
+          float along = ((x - q.cx) * c + (y - q.cy) * s) / q.len;      // -1 root .. 1 tip
+          float across = (-(x - q.cx) * s + (y - q.cy) * c) / 2.6f;     // -1 .. 1
+          Colour base = q.back ? Rgb(238, 160, 16) : Rgb(255, 210, 40);
+          Colour lit = q.back ? Rgb(255, 200, 60) : Rgb(255, 244, 150);
+          float light = Clamp01(0.6f - 0.5f * across - 0.3f * along);
+          return Mix(base, lit, light);
+        });
+  canvas.Fill(cell, [&](float x, float y) { return SdCircle(x, y, h.x, h.y, 9.6f); }, Rgb(50, 24, 6));
   canvas.Paint(
-      cell, [&](float x, float y) { return SdCircle(x, y, h.x, h.y, 6.4f); },
+      cell, [&](float x, float y) { return SdCircle(x, y, h.x, h.y, 8.5f); },
       [&](float x, float y) {
         // Seeds in a spiral-ish dot pattern, lit from the upper left.
         float u = x - h.x, v = y - h.y;
