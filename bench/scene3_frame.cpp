@@ -1,0 +1,67 @@
+// One frame of scene 3: 506 filled ellipses (about 122,500 polygon vertices) and 253 steps of
+// the sway and glow state. Measured with the drawing driver that draws nothing (the CPU cost of
+// the figure's own arithmetic) and with OpenGL on the offscreen platform (the whole frame as
+// drawn, including the driver's oval path and Mesa's software rasteriser).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "gfx/display.h"
+#include "gfx/offscreen/offscreen_platform.h"
+#include "gfx/render2d.h"
+#include "gfx/render2d_module.h"
+#include "intro/scenes.h"
+
+namespace {
+
+// The offscreen display for one benchmark run; torn down at scope end.
+class Scene3Display {
+ public:
+  explicit Scene3Display(bool withGL) {
+    OffscreenOptions options;
+    options.withGL = withGL;
+    SetPlatform(std::make_unique<OffscreenPlatform>(options));
+    UseNullRender2DDriver(!withGL);
+    StartRender2DModule();
+    ok_ = OpenDisplay(800, 600, 32, 60, 0) != nullptr;
+    state_ = std::make_unique<IntroState>();
+    state_->W = 800;
+    state_->H = 600;
+    SetBlendMode(BlendAlpha);
+  }
+  ~Scene3Display() {
+    CloseDisplay();
+    SelectGraphicsDriver(nullptr, 0);
+    SetPlatform(nullptr);
+    UseNullRender2DDriver(false);
+  }
+  bool ok() const { return ok_; }
+  IntroState& state() { return *state_; }
+
+ private:
+  bool ok_ = false;
+  std::unique_ptr<IntroState> state_;
+};
+
+void RunFrames(benchmark::State& bench, bool withGL) {
+  Scene3Display display(withGL);
+  if (!display.ok()) {
+    bench.SkipWithError("no offscreen display");
+    return;
+  }
+  for (auto _ : bench) {
+    ClearFrame();
+    DrawScene3(display.state());
+    PresentFrame(0);  // with GL this waits for the frame to be finished
+  }
+  bench.SetItemsProcessed(bench.iterations() * 506);
+  bench.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(bench.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_Scene3FrameNullDriver(benchmark::State& bench) { RunFrames(bench, false); }
+void BM_Scene3FrameOpenGL(benchmark::State& bench) { RunFrames(bench, true); }
+
+BENCHMARK(BM_Scene3FrameNullDriver)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scene3FrameOpenGL)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
