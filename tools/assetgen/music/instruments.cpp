@@ -61,7 +61,7 @@ Signal BassVoice(const NoteEvent& note) {
   const double hertz = MidiToHertz(note.pitch);
   saw.SetFrequency(hertz * 1.003);
   pulse.SetFrequency(hertz);
-  sub.SetFrequency(hertz * 0.5);
+  sub.SetFrequency(hertz);  // weight on the fundamental, which the low-pass keeps
   Svf filter;
   for (size_t i = 0; i < out.size(); ++i) {
     const double t = i * kDt;

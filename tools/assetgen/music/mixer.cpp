@@ -69,7 +69,7 @@ const std::vector<Channel>& Channels() {
          Place(s, dry, n, Crash(n, seed ^ 0x5bd1e995u), l, 0.8);
        }},
       {"riser", &Score::riser, {0.10, 0.3, 0.3}, Drum(Riser, -0.2)},
-      {"bass", &Score::bass, {0.42, 0.0, 0.0, 0.3}, Mono(BassVoice, 0.0)},
+      {"bass", &Score::bass, {0.46, 0.0, 0.0, 0.3}, Mono(BassVoice, 0.0)},
       {"pad", &Score::pad, {0.028, 0.0, 0.5, 0.6},
        [](const NoteEvent& n, uint32_t, const Levels& l, StereoBuffer& dry, Sends& s) {
          Place(s, dry, n, PadVoice(n, -7.0, 0.35), l, -0.85);

@@ -72,6 +72,15 @@ int PitchClass(char letter) {
   }
 }
 
+// A fixed value in 0..1 for a step: an integer hash, the same on every run.
+double Wobble(int step) {
+  uint32_t x = static_cast<uint32_t>(step) * 0x9E3779B1u;
+  x ^= x >> 15;
+  x *= 0x85EBCA77u;
+  x ^= x >> 13;
+  return static_cast<double>(x & 0xFFFF) / 65535.0;
+}
+
 // The chord's root placed in the octave starting at `low`.
 int RootFrom(const Chord& chord, int low) { return low + ((chord.root - low) % 12 + 12) % 12; }
 
@@ -135,12 +144,14 @@ class Writer {
 
   void Hats(int bar, bool sixteenths, bool openOnLast, int upTo = kStepsPerBar) {
     for (int step = 0; step < upTo; ++step) {
+      // A drummer never hits two alike: a fixed wobble of a few per cent on every hit.
+      const double feel = 0.92 + 0.08 * Wobble(bar * kStepsPerBar + step);
       if (step == 14 && openOnLast) {
-        Note(score_.openHat, bar, step, 2, 0, 0.8);
+        Note(score_.openHat, bar, step, 2, 0, 0.8 * feel);
       } else if (step % 2 == 0) {
-        Note(score_.closedHat, bar, step, 1, 0, step % 4 == 2 ? 1.0 : 0.65);
+        Note(score_.closedHat, bar, step, 1, 0, (step % 4 == 2 ? 1.0 : 0.65) * feel);
       } else if (sixteenths) {
-        Note(score_.closedHat, bar, step, 1, 0, 0.35);
+        Note(score_.closedHat, bar, step, 1, 0, 0.35 * feel);
       }
     }
   }
