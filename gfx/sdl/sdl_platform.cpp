@@ -79,9 +79,9 @@ int ButtonState(Uint32 mask) {
 
 class SdlPlatform : public TPlatform {
  public:
-  ~SdlPlatform() override {
-    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
+  // Video stays up: windows may still be open and are destroyed after the platform at process
+  // end, which gives the desktop its mode back. ExitProcess shuts SDL down.
+  ~SdlPlatform() override = default;
   std::string Name() const override { return "sdl"; }
 
   int32_t Millis() override {
