@@ -97,6 +97,7 @@ void TPixmap::WritePixel(int32_t x, int32_t y, uint32_t argb) {
 }
 
 void TPixmap::ClearPixels(uint32_t argb) {
+  if (!pixels) return;
   size_t rowBytes = static_cast<size_t>(RowBytes());
   if (argb == 0 && pitch == RowBytes()) {
     std::memset(pixels, 0, static_cast<size_t>(pitch) * static_cast<size_t>(height));

@@ -11,8 +11,8 @@
 
 namespace {
 
-// Larger pictures are refused before libpng allocates their rows.
-constexpr png_uint_32 kMaxSide = 16384;
+// Larger pictures are refused before libpng allocates their rows (at most 256 MB of RGBA).
+constexpr png_uint_32 kMaxSide = 8192;
 
 // What the read callback needs; lives in the C++ frame that outlasts every libpng call.
 struct ReadContext {

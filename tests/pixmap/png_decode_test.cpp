@@ -208,6 +208,12 @@ TEST_F(PngLoad, DamagedFilesGiveNull) {
   size_t ihdr = FindChunk(good, "IHDR");
   std::fill(badSize.begin() + long(ihdr) + 8, badSize.begin() + long(ihdr) + 12, 0);
   FixCrc(badSize, ihdr);
+  PngSpec wide;  // wider than any picture the decoder accepts
+  wide.width = 8193, wide.height = 1, wide.colorType = PNG_COLOR_TYPE_GRAY;
+  wide.rows = {std::vector<uint8_t>(8193, 9)};
+  PngSpec fits = wide;
+  fits.width = 8192, fits.rows = {std::vector<uint8_t>(8192, 9)};
+  ASSERT_TRUE(Load("widest.png", WritePng(fits)));
   const std::string text = "This is not a picture, only some text with a .png name.\n";
 
   struct Case {
@@ -225,6 +231,7 @@ TEST_F(PngLoad, DamagedFilesGiveNull) {
       {"bad-data-crc.png", badDataCrc},
       {"bad-data.png", badData},
       {"zero-width.png", badSize},
+      {"too-wide.png", WritePng(wide)},
   };
   for (const Case& c : cases) EXPECT_EQ(Load(c.name, c.bytes), nullptr) << c.name;
 }
