@@ -329,7 +329,22 @@ TEST_F(DrawPolygon, MalformedArraysDrawNothing) {
   EXPECT_EQ(Read().Extent(IsWhite), (Box{105, 105, 125, 115}));
 }
 
-TEST_F(DrawState, GrabPixmapReadsTopDown) {
+using PixmapTransfer = OffscreenDrawing;
+
+TEST_F(PixmapTransfer, DrawnPixmapReadsBackTopDown) {
+  auto pixmap = TPixmap::Create(3, 2, Rgb888, 4);
+  const uint32_t colours[2][3] = {{0xFF0A141E, 0xFF28323C, 0xFF46505A}, {0xFF646E78, 0xFF828C96, 0xFFA0AAB4}};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) pixmap->WritePixel(x, y, colours[y][x]);
+  GLDriver().DrawPixmap(*pixmap, 50, 40);
+  const auto back = GLDriver().GrabPixmap(50, 40, 3, 2);
+  ASSERT_TRUE(back);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(back->ReadPixel(x, y), colours[y][x]) << x << "," << y;
+  EXPECT_EQ(Read().At(50, 40), (Rgba{0x0A, 0x14, 0x1E, 255}));
+}
+
+TEST_F(PixmapTransfer, GrabPixmapReadsTopDown) {
   SetDrawColor(10, 200, 30);
   FillRect(3, 1, 1, 1);
   auto pixmap = GLDriver().GrabPixmap(0, 0, 8, 4);
