@@ -89,6 +89,18 @@ void Scroller(Screen& s, const Image& front, const Image& back, const std::strin
   }
 }
 
+// The credits' small print: scale 0.8, 15 pixels apart, a grey shadow under a tinted copy.
+void Credits(Screen& s, const Image& font, const std::string& text, float x0, float y) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    int k = (c >= 'a' && c <= 'z' ? c - 32 : c) - 32;
+    float x = x0 + 15 * i;
+    s.Draw(font, (k % 8) * 32, (k / 8) * 32, 32, 32, x, y, 0.8f, 0.8f, 100, 100, 100);
+    s.Draw(font, (k % 8) * 32, (k / 8) * 32, 32, 32, x - 1.3f, y - 1, 0.8f, 0.8f,
+           128 + 50 * std::sin(x * 0.05), 128 + 50 * std::sin(x * 0.03 + 1), 128 + 50 * std::sin(x * 0.02 + 2));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,6 +121,8 @@ int main(int argc, char** argv) {
     for (int k = 0; k < 8; ++k) a.Draw(egg, (8 + k * 5) * 64, 0, 64, 64, 20 + k * 66.f, 200, 1, 1);
     for (int k = 0; k < 8; ++k) a.Draw(egg, (39 + k) * 64, 0, 64, 64, 20 + k * 66.f, 280, 1, 1);
     for (int k = 0; k < 11; ++k) a.Draw(egg, (48 + k) * 64, 0, 64, 64, 20 + k * 70.f, 360, 1, 1);
+    Credits(a, font, "code done by: tarvek", 115, 140);
+    Credits(a, font, "quib..velmoth..dranquist..pormel..", 115, 160);
     Scroller(a, font, font2, "quorvel dunastrike is proud", 10, 550);
     Scroller(a, font, font2, "to present: (0123) korvo:une", 10, 470);
     a.Save(out + "/preview_intro.png");

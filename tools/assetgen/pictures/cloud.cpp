@@ -18,17 +18,25 @@ Bytes DrawCloud() {
     for (const Puff& p : puffs) d = std::min(d, SdCircle(x, y, p.x, p.y, p.r));
     return std::max(d, y - 57.f);  // flat underside
   };
-  c.Fill(c.Whole(), body, Rgb(150, 160, 190));
-  // Each puff lit from above: paint them again slightly inset, brighter towards their tops.
-  for (const Puff& p : puffs)
+  // Lit from above: bright tops, a cool shadow along the underside, and inside the silhouette the
+  // upper puffs bulge out with their own soft highlights.
+  c.Fill(c.Whole(), body, Rgb(140, 150, 182));
+  c.Paint(
+      c.Whole(), [&](float x, float y) { return body(x, y) + 1.2f; },
+      [&](float x, float y) {
+        float t = Smooth(8, 58, y);
+        float n = ValueNoise(x / 7.f, y / 5.f, 3) * 0.08f;
+        return Mix(Rgb(255, 255, 255), Rgb(178, 188, 216), Clamp01(t * t + n));
+      });
+  for (const Puff& p : puffs) {
+    if (p.y > 40) continue;
     c.Paint(
-        Around(p.x, p.y, p.r, p.r),
-        [&](float x, float y) { return std::max(SdCircle(x, y, p.x, p.y - 1.5f, p.r - 1.5f), y - 55.f); },
-        [&](float x, float y) {
-          float t = Smooth(p.y - p.r, p.y + p.r * 0.8f, y);
-          float n = ValueNoise(x / 5.f, y / 5.f, 3) * 0.06f;
-          return Mix(Rgb(255, 255, 255), Rgb(190, 198, 222), Clamp01(t + n));
+        Around(p.x, p.y, p.r, p.r), [&](float x, float y) { return SdCircle(x, y, p.x, p.y - 1, p.r - 2.5f) + 1.5f; },
+        [&](float, float y) {
+          float t = Smooth(p.y - p.r, p.y + p.r, y);
+          return Colour{1, 1, 1, 0.55f * (1 - t)};
         });
+  }
   return EncodePng(ToKeyedRgb(c, false));
 }
 

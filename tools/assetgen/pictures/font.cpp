@@ -16,7 +16,7 @@ namespace assetgen {
 namespace {
 
 constexpr int kCell = 32, kCells = 60, kPerRow = 8;
-constexpr float kBaseline = 25, kCentreX = 13.5f, kMaxWidth = 23;
+constexpr float kBaseline = 25, kCentreX = 13.0f, kMaxWidth = 21;
 // Ink of the front glyph stays within these rows, so that the grown back glyph still fits the cell.
 constexpr float kTop = 2.0f, kBottom = 27.0f;
 constexpr float kBolder = 0.5f;  // grows the outlines: heavier strokes read better when scaled down
@@ -38,7 +38,7 @@ InkBox Ink(const Field& f) {
 // tall ones (brackets, descenders) shrunk, and every glyph is centred on the same column.
 Field GlyphDistance(char ch) {
   const std::string text(1, ch);
-  TextStyle style{FontPath("DejaVuSans-Bold.ttf"), 32, 0.82f, 0, 0, 4};
+  TextStyle style{FontPath("DejaVuSans-Bold.ttf"), 32, 0.76f, 0, 0, 4};
   InkBox ink = Ink(RenderText(text, style, 0, kBaseline));
   if (ink.x1 - ink.x0 > kMaxWidth) style.xScale *= kMaxWidth / (ink.x1 - ink.x0);
   if (ink.y1 - ink.y0 > kBottom - kTop) style.pixelSize *= (kBottom - kTop) / (ink.y1 - ink.y0);
