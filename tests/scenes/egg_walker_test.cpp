@@ -4,6 +4,8 @@
 
 namespace {
 
+using namespace scenetest;
+
 class EggWalker : public SceneRun {
  protected:
   struct Step {

@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace scenetest;
+
 class LineFigures : public SceneRun {};
 
 TEST_F(LineFigures, Scene2ReachPeaksInFrame2806AndRunsOutIn4112) {

@@ -5,6 +5,8 @@
 
 namespace {
 
+using namespace scenetest;
+
 class BobPicture : public SceneRun {
  protected:
   void StartScene() {

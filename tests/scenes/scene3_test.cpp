@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace scenetest;
+
 class EllipseRings : public SceneRun {};
 
 // The value the sway target gets from the next random draw, without consuming it.

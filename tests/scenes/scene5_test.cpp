@@ -5,6 +5,8 @@
 
 namespace {
 
+using namespace scenetest;
+
 class Landscape : public SceneRun {
  protected:
   void Images() {

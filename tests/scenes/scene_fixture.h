@@ -21,6 +21,10 @@
 #include "intro/tables.h"
 #include "support/random.h"
 
+// In a namespace of its own: the shared test harness linked into every test executable has
+// global types of the same names.
+namespace scenetest {
+
 using Rgba = std::array<uint8_t, 4>;
 
 struct Picture {
@@ -136,3 +140,5 @@ class SceneRun : public ::testing::Test {
   OffscreenPlatform* platform = nullptr;
   std::unique_ptr<IntroState> s;
 };
+
+}  // namespace scenetest

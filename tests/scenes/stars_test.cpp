@@ -4,6 +4,8 @@
 
 namespace {
 
+using namespace scenetest;
+
 class StarField : public SceneRun {
  protected:
   void AllAtCentre() {
