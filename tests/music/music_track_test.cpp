@@ -157,7 +157,7 @@ TEST_F(MusicTrack, AssetToolReproducesTheCommittedFileByteForByte) {
   std::filesystem::remove_all(dir);
   ASSERT_FALSE(committed.empty());
   EXPECT_EQ(made.size(), committed.size());
-  EXPECT_TRUE(made == committed) << "regenerate assets/eggi2.ogg with the asset tool";
+  EXPECT_TRUE(made == committed) << "the asset tool writes another eggi2.ogg: rebuild it, or regenerate the asset";
 }
 
 }  // namespace

@@ -26,13 +26,13 @@ Score ComposeScore();
 // by the swing.
 int64_t StepFrame(int64_t step);
 
-// Parses a line of notes such as "E5:3 A5:3 .:2 G#4:8" (name and octave, or '.' for a rest, then a
-// length in sixteenths). Returns (pitch or -1 for a rest, length) pairs; throws std::invalid_argument
-// on a token it cannot read.
 struct MelodyNote {
-  int pitch;
-  int steps;
+  int pitch;  // MIDI note number, -1 for a rest
+  int steps;  // length in sixteenths
 };
+
+// Parses a line of notes such as "E5:3 A5:3 .:2 G#4:8": name and octave (A4 is 69), or '.' for a rest,
+// then the length in sixteenths. Throws std::invalid_argument on a token it cannot read.
 std::vector<MelodyNote> ParseMelody(const std::string& text);
 
 }  // namespace music
