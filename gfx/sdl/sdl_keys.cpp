@@ -70,3 +70,19 @@ int VirtualKeyFromSdl(const SDL_Keysym& key) {
     default: return 0;
   }
 }
+
+std::vector<int> Utf8CodePoints(const char* text) {
+  std::vector<int> out;
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p) {
+    const unsigned lead = *p++;
+    int c = 0, extra = -1;  // -1: not a lead byte
+    if (lead < 0x80) c = static_cast<int>(lead), extra = 0;
+    else if (lead >= 0xc0 && lead < 0xe0) c = lead & 0x1f, extra = 1;
+    else if (lead >= 0xe0 && lead < 0xf0) c = lead & 0x0f, extra = 2;
+    else if (lead >= 0xf0 && lead < 0xf8) c = lead & 0x07, extra = 3;
+    for (; extra > 0 && (*p & 0xc0) == 0x80; --extra, ++p) c = (c << 6) | (*p & 0x3f);
+    out.push_back(extra == 0 ? c : 0xfffd);
+  }
+  return out;
+}

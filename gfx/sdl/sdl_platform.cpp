@@ -45,24 +45,6 @@ class ListedWindow : public TPlatformWindow {
   std::shared_ptr<WindowList> list_;
 };
 
-// Each UTF-8 code point of a text-input event.
-std::vector<int> CodePoints(const char* text) {
-  std::vector<int> out;
-  const auto* p = reinterpret_cast<const unsigned char*>(text);
-  while (*p) {
-    int c = *p, extra = 0;
-    if (c >= 0xf0) c &= 0x07, extra = 3;
-    else if (c >= 0xe0) c &= 0x0f, extra = 2;
-    else if (c >= 0xc0) c &= 0x1f, extra = 1;
-    else if (c >= 0x80) c = 0xfffd;  // a stray continuation byte
-    ++p;
-    for (; extra > 0 && (*p & 0xc0) == 0x80; --extra, ++p) c = (c << 6) | (*p & 0x3f);
-    if (extra > 0) c = 0xfffd;  // cut short
-    out.push_back(c);
-  }
-  return out;
-}
-
 int MouseButton(Uint8 sdlButton) {
   switch (sdlButton) {
     case SDL_BUTTON_LEFT: return 1;
@@ -185,7 +167,7 @@ class SdlPlatform : public TPlatform {
         break;
       }
       case SDL_TEXTINPUT:
-        for (int c : CodePoints(e.text.text)) emit(PlatformEvent{K::CharTyped, c});
+        for (int c : Utf8CodePoints(e.text.text)) emit(PlatformEvent{K::CharTyped, c});
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {

@@ -51,3 +51,25 @@ TEST(SdlKeyMap, KeysOntoVirtualKeyCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Utf8Text, CodePointsOfTypedText) {
+  struct Case {
+    const char* text;
+    std::vector<int> codes;
+  };
+  const Case cases[] = {
+      {"aZ", {'a', 'Z'}},
+      {"\xc3\xa9", {0xe9}},               // two bytes
+      {"\xe2\x82\xac", {0x20ac}},         // three
+      {"\xf0\x9f\x98\x80", {0x1f600}},    // four
+      {"\x80x", {0xfffd, 'x'}},           // a stray continuation byte
+      {"\xe2\x82y", {0xfffd, 'y'}},       // cut short: the next character survives
+      {"\xffz", {0xfffd, 'z'}},           // never a lead byte
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8CodePoints(c.text), c.codes) << c.text;
+}
+
+}  // namespace
