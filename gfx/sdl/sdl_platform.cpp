@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,7 +77,8 @@ class SdlPlatform : public TPlatform {
   void Sleep(int32_t ms) override {
     if (ms <= 0) return;
     timespec ts{ms / 1000, (ms % 1000) * 1'000'000L};
-    while (nanosleep(&ts, &ts) != 0) {
+    // Interrupted by a signal: sleep the rest.
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
   }
 
