@@ -25,6 +25,11 @@ const std::array<std::string, 8> kThemeA = {
     "E5:3 A5:3 E5:2 C5:2 D5:2 E5:2 G5:2", "A5:3 G5:3 F5:2 E5:2 F5:2 A5:4",
     "G5:3 F5:3 D5:2 B4:2 D5:2 G5:4",      "E5:2 G#5:4 B5:2 G#5:2 E5:2 D5:2 B4:2",
 };
+// The last time round, theme A climbs to its peak in its second half instead of repeating itself.
+const std::array<std::string, 4> kThemeAClimax = {
+    "E5:2 A5:2 C6:4 B5:2 A5:2 E5:4", "F5:2 A5:2 C6:4 D6:2 C6:2 A5:4",
+    "B5:3 D6:3 B5:2 G5:2 A5:2 B5:4", "G#5:4 B5:4 E6:6 .:2",
+};
 const std::array<std::string, 8> kThemeB = {
     "A5:2 C6:4 A5:2 G5:2 F5:2 E5:4",      "D5:2 G5:4 B5:2 A5:2 G5:2 D5:4",
     "E5:2 G5:4 B5:2 G5:2 E5:2 B4:4",      "C5:2 E5:4 A5:4 G5:2 E5:2 C5:2",
@@ -249,10 +254,12 @@ Score ComposeScore() {
         w.Hats(bar, full, full && oddBar && !phraseEnd, phraseEnd ? 12 : kStepsPerBar);
         w.Bass(bar, b.chord, bassA, 1.0);
         w.Arp(bar, b.chord, b.part == Part::ThemeA ? 0.7 : 0.85);
-        w.Melody(score.lead, bar, kThemeA.at(b.themeBar), 0, 1.0);
+        const bool climax = b.part == Part::ThemeA3 && b.themeBar >= 4;
+        const std::string& line = climax ? kThemeAClimax.at(b.themeBar - 4) : kThemeA.at(b.themeBar);
+        w.Melody(score.lead, bar, line, 0, 1.0);
         if (full) {
           w.Pad(bar, b.chord, 0.7);
-          w.Melody(score.harmony, bar, kThemeA.at(b.themeBar), -12, b.part == Part::ThemeA3 ? 1.0 : 0.8);
+          w.Melody(score.harmony, bar, line, -12, b.part == Part::ThemeA3 ? 1.0 : 0.8);
         }
         break;
       }
@@ -269,6 +276,7 @@ Score ComposeScore() {
         w.Arp(bar, b.chord, 0.75, true);
         w.Pad(bar, b.chord, 0.9);
         w.Melody(score.lead, bar, kThemeB.at(b.themeBar), 0, 1.0);
+        if (b.part == Part::ThemeB2) w.Melody(score.harmony, bar, kThemeB.at(b.themeBar), -12, 0.8);
         break;
       case Part::Breakdown:
         w.Pad(bar, b.chord, 1.0);
