@@ -133,7 +133,8 @@ TEST_F(OggDecode, DamagedAudioPageGivesNull) {
 }
 
 TEST_F(OggDecode, OpenReportsTheFileAndSetsFramesFirst) {
-  auto stream = StreamOver(TinyPng());
+  const std::vector<uint8_t> png = TinyPng();
+  auto stream = StreamOver(png);
   int32_t frames = 99, channels = 0, hertz = 0;
   EXPECT_EQ(OpenOggDecoder(*stream, OggReadCallback, OggSeekCallback, OggCloseCallback, OggTellCallback, frames,
                            channels, hertz),

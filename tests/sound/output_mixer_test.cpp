@@ -24,7 +24,7 @@ class OutputMixer : public ::testing::Test {
     int32_t size = 0;
     ASSERT_EQ(buffer.Lock(&data, &size), OutputOk);
     ASSERT_EQ(size, count);
-    std::memcpy(data, bytes, static_cast<size_t>(count));
+    if (count > 0) std::memcpy(data, bytes, static_cast<size_t>(count));
     ASSERT_EQ(buffer.Unlock(), OutputOk);
   }
   static std::vector<int16_t> Constant(int16_t left, int16_t right, int frames) {
