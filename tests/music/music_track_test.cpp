@@ -24,18 +24,14 @@ std::vector<unsigned char> ReadBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Decodes the committed file once per test program.
 class MusicTrack : public testing::Test {
  protected:
-  static void SetUpTestSuite() { track_ = new DecodedTrack(DecodeTrack(kCommittedTrack)); }
-  static void TearDownTestSuite() {
-    delete track_;
-    track_ = nullptr;
+  static const DecodedTrack& Track() {
+    static const DecodedTrack track = DecodeTrack(kCommittedTrack);
+    return track;
   }
-  static const DecodedTrack& Track() { return *track_; }
-  static int Sample(int64_t frame, int channel) { return track_->samples[static_cast<size_t>(frame * 2 + channel)]; }
-
- private:
-  static inline DecodedTrack* track_ = nullptr;
+  static int Sample(int64_t frame, int channel) { return Track().samples[static_cast<size_t>(frame * 2 + channel)]; }
 };
 
 TEST_F(MusicTrack, IsOneStereoStreamOfExactlyNinetySixSeconds) {
