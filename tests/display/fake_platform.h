@@ -10,7 +10,7 @@ struct FakeLog {
   int32_t now = 5000;
   std::vector<int32_t> sleeps;
   std::vector<int> swapIntervalsSet;
-  int swaps = 0, framesPresented = 0;
+  int swaps = 0, framesPresented = 0, makeCurrents = 0, releases = 0;
   std::vector<int> modeRates;  // the rate of every mode request
   bool modeInForce = false;
   int restores = 0, minimizes = 0;
@@ -22,7 +22,8 @@ class FakeWindow : public TPlatformWindow {
  public:
   FakeWindow(FakeLog& log, int w, int h) : log_(log), w_(w), h_(h) { ++log_.windowsLive; }
   ~FakeWindow() override { --log_.windowsLive; }
-  void MakeCurrent() override {}
+  void MakeCurrent() override { ++log_.makeCurrents; }
+  void ReleaseCurrent() override { ++log_.releases; }
   void Swap() override { ++log_.swaps; }
   bool SetSwapInterval(int interval) override {
     log_.swapIntervalsSet.push_back(interval);

@@ -157,6 +157,24 @@ TEST_F(DisplayState, FailedCreationGivesNullAndLeavesNothingCurrent) {
   Present(1);  // harmless with nothing open
 }
 
+TEST_F(DisplayState, ContextIsMadeCurrentOnlyWhenItChanges) {
+  auto graphics = OpenDisplay(640, 480, 0, 0, 0);
+  ASSERT_TRUE(graphics);
+  const int made = log.makeCurrents;
+  EXPECT_GE(made, 1);
+  MakeGraphicsCurrent(graphics);
+  MakeGraphicsCurrent(graphics);
+  EXPECT_EQ(log.makeCurrents, made);
+  MakeGraphicsCurrent(nullptr);
+  EXPECT_EQ(log.releases, 1);
+  EXPECT_EQ(DisplayWidth(), 0);
+  Present(1, 1);  // nothing current: no swap
+  EXPECT_EQ(log.swaps, 0);
+  MakeGraphicsCurrent(graphics);
+  EXPECT_EQ(log.makeCurrents, made + 1);
+  EXPECT_EQ(DisplayWidth(), 640);
+}
+
 using FullScreen = DisplayFixture;
 
 TEST_F(FullScreen, RefusedRateIsRetriedWithoutIt) {
