@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "sound/mixer_driver.h"
+#include "sound/output/capture/capture_audio_output.h"
 #include "support/exit_actions.h"
 
 namespace {
@@ -63,6 +64,11 @@ std::shared_ptr<TAudioDriver> CurrentAudioDriver() {
   StartAudioModule();
   if (!Module().current && !SelectAudioDriver("Mixer")) SelectAudioDriver("Null");
   return Module().current;
+}
+
+std::shared_ptr<TCaptureAudioOutput> CurrentCaptureAudioOutput() {
+  auto mixer = std::dynamic_pointer_cast<TMixerAudioDriver>(Module().current);
+  return mixer ? std::dynamic_pointer_cast<TCaptureAudioOutput>(mixer->_output) : nullptr;
 }
 
 std::shared_ptr<TSound> LoadSoundFromUrl(const SoundUrl& url, int32_t flags) {

@@ -6,6 +6,8 @@
 
 #include "sound/audio_driver.h"
 
+class TCaptureAudioOutput;
+
 // Starts the sound layer once: the silent "Null" driver, then the "Mixer" driver ahead of it, and
 // the process-exit action that shuts the current driver down.
 void StartAudioModule();
@@ -17,6 +19,10 @@ std::shared_ptr<TAudioDriver> CurrentAudioDriver();
 int32_t SelectAudioDriver(const std::string& name);
 // What the process-exit action does: shut the current driver down and forget it.
 void ShutdownAudio();
+
+// The in-memory output the current driver mixes into, after UseCaptureAudioOutput()
+// (sound/output/open_audio_output.h); null while the current driver plays elsewhere or nowhere.
+std::shared_ptr<TCaptureAudioOutput> CurrentCaptureAudioOutput();
 
 // Null when the URL yields no sample.
 std::shared_ptr<TSound> LoadSoundFromUrl(const SoundUrl& url, int32_t flags);

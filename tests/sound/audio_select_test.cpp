@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "sound/mixer_sound.h"
 #include "sound/ogg_fixture.h"
 #include "sound/ogg_loader.h"
+#include "sound/output/capture/capture_audio_output.h"
 #include "sound/output/open_audio_output.h"
 #include "sound/output/sdl/sdl_audio_output.h"
 #include "support/exit_actions.h"
@@ -57,13 +59,21 @@ TEST_F(AudioSelect, SdlStandInDriversAreNoDevice) {
 }
 
 TEST_F(AudioSelect, FirstUseSelectsTheMixerWhenAnOutputOpens) {
+  EXPECT_EQ(CurrentCaptureAudioOutput(), nullptr);
   UseCaptureAudioOutput();
   EXPECT_EQ(CurrentAudioDriver()->Name(), "Mixer");
+  ASSERT_NE(CurrentCaptureAudioOutput(), nullptr);
   auto sound = LoadSoundFromUrl("incbin::audio_select.ogg", SoundFlagLoop);
   auto mixerSound = std::dynamic_pointer_cast<TMixerSound>(sound);
   ASSERT_NE(mixerSound, nullptr);
   EXPECT_EQ(mixerSound->_hertz, 44100);
   EXPECT_EQ(mixerSound->_loop, 1);
+  // The music as the capture tool hears it: the decoded track from its first frame.
+  PlaySoundOnChannel(sound);
+  const std::vector<int16_t> heard = CurrentCaptureAudioOutput()->Mix(4410);
+  const std::vector<uint8_t> decoded = DecodeWithVorbisfile(StereoOgg());
+  ASSERT_EQ(heard.size() * 2, decoded.size());
+  EXPECT_EQ(std::memcmp(heard.data(), decoded.data(), decoded.size()), 0);
 }
 
 TEST_F(AudioSelect, NamesMatchWithoutRegardToCase) {

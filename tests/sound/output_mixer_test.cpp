@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "sound/output/capture/capture_audio_output.h"
+#include "sound/output/sdl/sdl_audio_output.h"
 
 namespace {
 
@@ -187,6 +189,33 @@ TEST_F(OutputMixer, AReleasedOutputSilencesItsBuffers) {
   EXPECT_EQ(buffer->Duplicate(), nullptr);
   std::shared_ptr<TOutputBuffer> another;
   EXPECT_EQ(output->CreateStaticBuffer({}, 4, kAllControls, another), OutputReleased);
+}
+
+}  // namespace
+
+namespace {
+
+// The SDL back end over SDL's stand-in driver: its callback thread mixes while the main thread
+// makes, plays and drops buffers, and the device closes under a playing buffer.
+TEST(SdlAudioOutput, BuffersLiveAndDieBesideTheCallbackThread) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  EXPECT_EQ(TSdlAudioOutput::Open(), nullptr);
+  auto output = TSdlAudioOutput::Open(true);
+  ASSERT_NE(output, nullptr);
+  std::vector<std::shared_ptr<TOutputBuffer>> buffers;
+  for (int i = 0; i < 50; ++i) {
+    std::shared_ptr<TOutputBuffer> buffer;
+    ASSERT_EQ(output->CreateStaticBuffer({2, 16, 44100}, 4096, kAllControls, buffer), OutputOk);
+    buffer->Play(true);
+    buffers.push_back(buffer->Duplicate());
+    buffers.back()->Play(false);
+    buffer->SetFrequency(22050 + i);
+  }
+  buffers.resize(25);
+  output->Release();
+  int32_t status = -1;
+  EXPECT_EQ(buffers.front()->GetStatus(&status), OutputOk);
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

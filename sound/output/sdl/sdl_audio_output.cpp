@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string_view>
 
-std::shared_ptr<TSdlAudioOutput> TSdlAudioOutput::Open() {
+std::shared_ptr<TSdlAudioOutput> TSdlAudioOutput::Open(bool acceptStandIns) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   // The stand-in drivers play into nothing or into a file: that is no sound card.
   const char* driver = SDL_GetCurrentAudioDriver();
   const std::string_view name = driver ? driver : "";
-  if (name.empty() || name == "dummy" || name == "disk") {
+  if (name.empty() || (!acceptStandIns && (name == "dummy" || name == "disk"))) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }

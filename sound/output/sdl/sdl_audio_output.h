@@ -7,8 +7,9 @@
 
 class TSdlAudioOutput : public TAudioOutput {
  public:
-  // Null when no real device opens. SDL's "dummy" and "disk" drivers count as no device.
-  static std::shared_ptr<TSdlAudioOutput> Open();
+  // Null when no real device opens. SDL's "dummy" and "disk" drivers count as no device unless
+  // `acceptStandIns` (for tests of this back end on machines without sound).
+  static std::shared_ptr<TSdlAudioOutput> Open(bool acceptStandIns = false);
 
   explicit TSdlAudioOutput(uint32_t device) : _device(device) {}
   ~TSdlAudioOutput() override;
