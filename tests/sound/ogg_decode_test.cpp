@@ -33,6 +33,16 @@ TEST_F(OggDecode, StereoFileBecomesStereo16LEEqualToAPlainDecode) {
   EXPECT_EQ(BytesOf(*sample), DecodeWithVorbisfile(StereoOgg()));
 }
 
+TEST_F(OggDecode, TheMusicTrackIsNinetySixSecondsOfStereo) {
+  for (const CompiledFile& file : CompiledFiles()) RegisterEmbeddedFile(file.name, file.data, file.size);
+  auto sample = LoadAudioSampleFromUrl(std::string("incbin::eggi2.ogg"));
+  ASSERT_NE(sample, nullptr);
+  EXPECT_EQ(sample->length, 4233600);
+  EXPECT_EQ(sample->hertz, 44100);
+  EXPECT_EQ(sample->format, Stereo16LE);
+  EXPECT_EQ(sample->capacity, 16934400);
+}
+
 TEST_F(OggDecode, MonoFileBecomesMono16LE) {
   auto sample = LoadAudioSampleFromUrl(StreamOver(MonoOgg()));
   ASSERT_NE(sample, nullptr);
