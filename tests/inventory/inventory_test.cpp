@@ -90,6 +90,18 @@ TEST(AssetInventory, KeyedPicturesHaveSeeThroughGroundAndDrawingInEveryCell) {
   }
 }
 
+// Pictures with their own alpha keep dark pixels visible, but black still belongs to nothing there.
+TEST(AssetInventory, AlphaPicturesUseNoPureBlackWhereVisible) {
+  for (const Entry& e : kPictures) {
+    if (e.colourType != 6) continue;
+    SCOPED_TRACE(e.name);
+    PngFile f = Load(e.name);
+    int black = 0;
+    for (const auto& p : f.pixels) black += p[3] && !(p[0] | p[1] | p[2]);
+    EXPECT_EQ(black, 0);
+  }
+}
+
 TEST(AssetInventory, SkyHasNoPureBlack) {
   PngFile f = Load("himmel.png");
   for (int y = 0; y < f.height; ++y)
