@@ -26,6 +26,10 @@ Bytes DrawSky() {
         // Thin high haze, stretched wide.
         float haze = ValueNoise(x / 140.f, y / 6.f, 7) * Smooth(70, 140, y) * (1 - Smooth(140, 160, y));
         col = Mix(col, Rgb(235, 240, 250), haze * 0.18f);
+        // A warm glow round the sun, which the intro draws at (772, 152) on screen; the sky is
+        // stretched twice in height, so the glow is drawn half as tall.
+        float glow = std::exp(-std::hypot((x - 772) / 150.f, (y - 76) / 75.f) * 2.2f);
+        col = Mix(col, Rgb(255, 236, 190), 0.55f * glow);
         col.r = std::max(col.r, 2 / 255.f);
         col.g = std::max(col.g, 2 / 255.f);
         col.b = std::max(col.b, 2 / 255.f);
