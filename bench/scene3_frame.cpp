@@ -1,12 +1,14 @@
 // One frame of scene 3: 506 filled ellipses (about 122,500 polygon vertices) and 253 steps of
 // the sway and glow state. Measured with the drawing driver that draws nothing (the CPU cost of
-// the figure's own arithmetic) and with OpenGL on the offscreen platform (the whole frame as
-// drawn, including the driver's oval path and Mesa's software rasteriser).
+// the figure's own arithmetic), as the GL driver's oval geometry alone, and with OpenGL on the
+// offscreen platform (the whole frame as drawn, including Mesa's software rasteriser, which
+// fills about 4.5 screens of translucent pixels per frame).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "gfx/display.h"
+#include "gfx/gl/oval_vertices.h"
 #include "gfx/offscreen/offscreen_platform.h"
 #include "gfx/render2d.h"
 #include "gfx/render2d_module.h"
@@ -58,9 +60,33 @@ void RunFrames(benchmark::State& bench, bool withGL) {
   bench.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(bench.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The GL driver's oval geometry for one frame without GL: the vertex count of each of the 506
+// boxes and the points on its unit circle scaled into the box.
+void BM_Scene3OvalVertices(benchmark::State& bench) {
+  int64_t vertices = 0;
+  for (auto _ : bench) {
+    vertices = 0;
+    double sum = 0;
+    for (int i = 1; i <= 11; ++i) {
+      const float sizes[2] = {static_cast<float>(35 * i), static_cast<float>(36 * i + 100 / double(1.6f))};
+      for (int j = 1; j <= 23; ++j) {
+        for (float size : sizes) {
+          const float r = size / 2;
+          const int32_t n = OvalVertexCount(r, r);
+          for (const UnitCirclePoint& p : UnitCircle(n)) sum += (r + p.cos * r) + (r + p.sin * r);
+          vertices += n;
+        }
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  bench.counters["vertices_per_frame"] = static_cast<double>(vertices);
+}
+
 void BM_Scene3FrameNullDriver(benchmark::State& bench) { RunFrames(bench, false); }
 void BM_Scene3FrameOpenGL(benchmark::State& bench) { RunFrames(bench, true); }
 
+BENCHMARK(BM_Scene3OvalVertices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scene3FrameNullDriver)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scene3FrameOpenGL)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
