@@ -2,7 +2,7 @@
 // the sway and glow state. Measured with the drawing driver that draws nothing (the CPU cost of
 // the figure's own arithmetic), as the GL driver's oval geometry alone, and with OpenGL on the
 // offscreen platform (the whole frame as drawn, including Mesa's software rasteriser, which
-// fills about 4.5 screens of translucent pixels per frame).
+// blends some 29 million ellipse pixels per frame before clipping).
 #include <benchmark/benchmark.h>
 
 #include <memory>
