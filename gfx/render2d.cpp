@@ -28,117 +28,127 @@ void UpdateMatrix(Render2DGraphics& g, Render2DDriver& d) {
   d.SetTransform(g.tform_ix, g.tform_iy, g.tform_jx, g.tform_jy);
 }
 
+// Runs f on the current context and driver; does nothing when there are none.
+template <class F>
+void WithCurrent(F&& f) {
+  Render2DGraphics* g = CurrentRender2DGraphics();
+  Render2DDriver* d = CurrentRender2DDriver();
+  if (g && d) f(*g, *d);
+}
+
 }  // namespace
 
-// Binds g and d to the current context and driver, or returns from the caller when there are none.
-#define CURRENT_OR_RETURN                          \
-  Render2DGraphics* gp = CurrentRender2DGraphics(); \
-  Render2DDriver* dp = CurrentRender2DDriver();     \
-  if (!gp || !dp) return;                           \
-  Render2DGraphics& g = *gp;                        \
-  Render2DDriver& d = *dp
-
 void SetDrawColor(int32_t red, int32_t green, int32_t blue) {
-  CURRENT_OR_RETURN;
-  g.color_red = red;
-  g.color_green = green;
-  g.color_blue = blue;
-  d.SetColor(red, green, blue);
+  WithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
+    g.color_red = red;
+    g.color_green = green;
+    g.color_blue = blue;
+    d.SetColor(red, green, blue);
+  });
 }
 
 void SetDrawAlpha(float alpha) {
-  CURRENT_OR_RETURN;
-  g.color_alpha = alpha;
-  d.SetAlpha(alpha);
+  WithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
+    g.color_alpha = alpha;
+    d.SetAlpha(alpha);
+  });
 }
 
 void SetBlendMode(int32_t mode) {
-  CURRENT_OR_RETURN;
-  g.blend_mode = mode;
-  d.SetBlend(mode);
+  WithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
+    g.blend_mode = mode;
+    d.SetBlend(mode);
+  });
 }
 
 void SetClearColor(int32_t red, int32_t green, int32_t blue) {
-  CURRENT_OR_RETURN;
-  g.clscolor_red = red;
-  g.clscolor_green = green;
-  g.clscolor_blue = blue;
-  d.SetClsColor(red, green, blue);
+  WithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
+    g.clscolor_red = red;
+    g.clscolor_green = green;
+    g.clscolor_blue = blue;
+    d.SetClsColor(red, green, blue);
+  });
 }
 
 void SetDrawLineWidth(float width) {
-  CURRENT_OR_RETURN;
-  g.line_width = width;
-  d.SetLineWidth(width);
+  WithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
+    g.line_width = width;
+    d.SetLineWidth(width);
+  });
 }
 
 void SetDrawRotation(float degrees) {
-  CURRENT_OR_RETURN;
-  g.tform_rot = degrees;
-  UpdateMatrix(g, d);
+  WithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
+    g.tform_rot = degrees;
+    UpdateMatrix(g, d);
+  });
 }
 
 void SetDrawScale(float scaleX, float scaleY) {
-  CURRENT_OR_RETURN;
-  g.tform_scale_x = scaleX;
-  g.tform_scale_y = scaleY;
-  UpdateMatrix(g, d);
+  WithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
+    g.tform_scale_x = scaleX;
+    g.tform_scale_y = scaleY;
+    UpdateMatrix(g, d);
+  });
 }
 
 void SetDrawViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
-  CURRENT_OR_RETURN;
-  g.viewport_x = x;
-  g.viewport_y = y;
-  g.viewport_w = width;
-  g.viewport_h = height;
-  d.SetViewport(x, y, width, height);
+  WithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
+    g.viewport_x = x;
+    g.viewport_y = y;
+    g.viewport_w = width;
+    g.viewport_h = height;
+    d.SetViewport(x, y, width, height);
+  });
 }
 
 void SetDrawOrigin(float x, float y) {
-  CURRENT_OR_RETURN;
-  (void)d;
-  g.origin_x = x;
-  g.origin_y = y;
+  WithCurrent([&](Render2DGraphics& g, Render2DDriver&) {
+    g.origin_x = x;
+    g.origin_y = y;
+  });
 }
 
 void SetDrawHandle(float x, float y) {
-  CURRENT_OR_RETURN;
-  (void)d;
-  g.handle_x = -x;
-  g.handle_y = -y;
+  WithCurrent([&](Render2DGraphics& g, Render2DDriver&) {
+    g.handle_x = -x;
+    g.handle_y = -y;
+  });
 }
 
 void ClearFrame() {
-  CURRENT_OR_RETURN;
-  (void)g;
-  d.Cls();
+  WithCurrent([](Render2DGraphics&, Render2DDriver& d) { d.Cls(); });
 }
 
 void PlotPoint(float x, float y) {
-  CURRENT_OR_RETURN;
-  d.Plot(x + g.origin_x, y + g.origin_y);
+  WithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
+    d.Plot(x + g.origin_x, y + g.origin_y);
+  });
 }
 
 void DrawLineSegment(float x, float y, float x2, float y2, int32_t drawLastPixel) {
-  CURRENT_OR_RETURN;
-  const float tx = x + g.origin_x, ty = y + g.origin_y;
-  const float a = g.handle_x + x2 - x, b = g.handle_y + y2 - y;
-  d.DrawLine(g.handle_x, g.handle_y, a, b, tx, ty);
-  // GL line rasterisation leaves the end pixel out; plot it where the transform puts it.
-  if (drawLastPixel != 0) {
-    d.Plot(static_cast<float>(double(a) * g.tform_ix + double(b) * g.tform_iy + x + g.origin_x),
-           static_cast<float>(double(a) * g.tform_jx + double(b) * g.tform_jy + y + g.origin_y));
-  }
+  WithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
+    const float tx = x + g.origin_x, ty = y + g.origin_y;
+    const float a = g.handle_x + x2 - x, b = g.handle_y + y2 - y;
+    d.DrawLine(g.handle_x, g.handle_y, a, b, tx, ty);
+    // GL line rasterisation leaves the end pixel out; plot it where the transform puts it.
+    if (drawLastPixel != 0) {
+      d.Plot(static_cast<float>(double(a) * g.tform_ix + double(b) * g.tform_iy + x + g.origin_x),
+             static_cast<float>(double(a) * g.tform_jx + double(b) * g.tform_jy + y + g.origin_y));
+    }
+  });
 }
 
 void FillRect(float x, float y, float width, float height) {
-  CURRENT_OR_RETURN;
-  d.DrawRect(g.handle_x, g.handle_y, g.handle_x + width, g.handle_y + height, x + g.origin_x, y + g.origin_y);
+  WithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
+    d.DrawRect(g.handle_x, g.handle_y, g.handle_x + width, g.handle_y + height, x + g.origin_x, y + g.origin_y);
+  });
 }
 
 void FillOval(float x, float y, float width, float height) {
-  CURRENT_OR_RETURN;
-  d.DrawOval(g.handle_x, g.handle_y, g.handle_x + width, g.handle_y + height, x + g.origin_x, y + g.origin_y);
+  WithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
+    d.DrawOval(g.handle_x, g.handle_y, g.handle_x + width, g.handle_y + height, x + g.origin_x, y + g.origin_y);
+  });
 }
 
 void GetDrawColor(int32_t& red, int32_t& green, int32_t& blue) {
