@@ -69,6 +69,7 @@ class GLRender2DDriver : public Render2DDriver {
   const Counters& GLStateChanges() const { return counters_; }
   const std::array<uint8_t, 4>& ColorBytes() const { return colorBytes_; }
   int32_t ActiveBlend() const { return activeBlend_; }
+  uint32_t BoundTexture() const { return boundTexture_; }
 
  private:
   void SendColor(const std::array<uint8_t, 4>& bytes);

@@ -292,14 +292,14 @@ TEST_F(ImageFrames, SecondDisplayRebuildsOnFirstUseAndLeavesNewTexturesAlone) {
   auto red = LoadImageFile(Solid(8, 8, Rgba8888, 0xFFFF0000), 0);
   auto green = LoadImageFile(Solid(8, 8, Rgba8888, 0xFF00FF00), 0);
   DrawImageFrame(red, 0, 0, 0);
-  const auto oldFrame = red->frames[0];
   const int32_t oldSeq = red->seqs[0];
+  const uint32_t oldName = GLFrame(red, 0)->name;
 
   ASSERT_TRUE(OpenDisplay(kWidth, kHeight, 0, 0, 0)) << LastDisplayError();
   DrawImageFrame(green, 0, 0, 0);  // the new context's first texture
   const uint32_t greenName = GLFrame(green, 0)->name;
-  DrawImageFrame(red, 20, 0, 0);  // rebuilt; the stale frame must not delete greenName
-  EXPECT_NE(red->frames[0], oldFrame);
+  ASSERT_EQ(greenName, oldName) << "each context hands out the same first name: the case under test";
+  DrawImageFrame(red, 20, 0, 0);  // rebuilt; releasing the stale frame must not delete greenName
   EXPECT_NE(red->seqs[0], oldSeq);
   EXPECT_EQ(red->seqs[0], GraphicsSequence());
   EXPECT_TRUE(glIsTexture(greenName));
@@ -315,8 +315,11 @@ TEST_F(ImageFrames, ReleasedTextureNameIsNotTakenAsStillBound) {
   auto red = LoadImageFile(Solid(8, 8, Rgba8888, 0xFFFF0000), 0);
   DrawImageFrame(red, 0, 0, 0);
   const uint32_t name = GLFrame(red, 0)->name;
-  red.reset();  // deletes the bound texture; GL may hand the same name out again
+  red.reset();  // deletes the bound texture, which GL unbinds
   EXPECT_FALSE(glIsTexture(name));
+  GLint bound = -1;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  EXPECT_EQ(GLDriver().BoundTexture(), static_cast<uint32_t>(bound)) << "the cache agrees with GL";
   auto green = LoadImageFile(Solid(8, 8, Rgba8888, 0xFF00FF00), 0);
   DrawImageFrame(green, 0, 0, 0);
   EXPECT_EQ(Read().At(4, 4), (Rgba{0, 255, 0, 255}));
