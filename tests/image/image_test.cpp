@@ -268,6 +268,22 @@ TEST_F(ImageDraw, TexelsAreModulatedByColourAndBlendedByMode) {
   EXPECT_EQ(Read().At(35, 5), (Rgba{255, 0, 128, 200})) << "the colour multiplies the texels";
 }
 
+TEST_F(ImageDraw, PrimitivesAfterAnImageAreUntextured) {
+  auto red = LoadImageFile(Solid(8, 8, Rgba8888, 0xFFFF0000), 0);
+  DrawImageFrame(red, 0, 0, 0);
+  FillRect(20, 0, 8, 8);
+  FillOval(40, 0, 8, 8);
+  DrawLineSegment(60, 4, 70, 4);
+  PlotPoint(80, 4);
+  const Picture pic = Read();
+  EXPECT_EQ(pic.At(4, 4), (Rgba{255, 0, 0, 255}));
+  for (int x : {24, 44, 65, 80}) EXPECT_EQ(pic.At(x, 4), (Rgba{255, 255, 255, 255})) << "x " << x;
+  const auto switches = GLDriver().GLStateChanges().texturingSwitches;
+  FillRect(20, 0, 8, 8);
+  FillRect(20, 0, 8, 8);
+  EXPECT_EQ(GLDriver().GLStateChanges().texturingSwitches, switches) << "already off: not switched again";
+}
+
 using ImageFrames = Images;
 
 TEST_F(ImageFrames, MadeOnFirstDrawAndReusedAfter) {
