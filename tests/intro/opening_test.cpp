@@ -6,6 +6,8 @@
 
 #include "gfx/display.h"
 #include "gfx/offscreen/offscreen_platform.h"
+#include "gfx/render2d_module.h"
+#include "sound/output/open_audio_output.h"
 #include "harness/harness.h"
 #include "intro/scenes.h"
 #include "support/random.h"
@@ -169,4 +171,23 @@ TEST(SceneFade, TakesAThousandAndOneCallsEachWay) {
   EXPECT_EQ(s.fadeAlpha, 1.0f);
   EXPECT_EQ(s.sceneIndex, scene + 1);
   EXPECT_EQ(s.sunflowerTickMillis, float(ElapsedMillis()));
+}
+
+TEST(StartupState, ThrowsOneLineWhenTheDisplayCannotOpen) {
+  OffscreenOptions options;
+  options.refuseWindows = true;
+  auto previous = SetPlatform(std::make_unique<OffscreenPlatform>(options));
+  UseCaptureAudioOutput();
+  UseNullRender2DDriver(false);  // the OpenGL driver, which needs a window
+  IntroState s;
+  try {
+    Startup(s);
+    ADD_FAILURE() << "start-up went on without a display";
+  } catch (const std::runtime_error& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("display"), std::string::npos) << what;
+    EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+  }
+  EXPECT_FALSE(s.images.bob);  // nothing was loaded
+  SetPlatform(std::move(previous));
 }
