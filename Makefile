@@ -15,7 +15,7 @@ build: setup
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	./$(BUILD)/intro
+	./$(BUILD)/bin/intro
 
 test: build
 	bash scripts/test.sh $(BUILD)

@@ -5,7 +5,7 @@
 set -euo pipefail
 build=${1:-build}
 asan=build-asan
-sanitized=(test_assets test_pixmap test_sound)
+sanitized=(test_assets test_pixmap test_sound test_render2d test_image)
 cmake -S . -B "$asan" -DINTRO_SANITIZE=ON >/dev/null
 cmake --build "$asan" -j "$(nproc)" --target "${sanitized[@]}"
 for t in "${sanitized[@]}"; do
