@@ -45,7 +45,7 @@ int32_t TRamStream::Write(const void* buf, int32_t count) {
 std::shared_ptr<TStream> TRamStreamFactory::CreateStream(const Url&, const std::string& proto,
                                                          const std::string& path, int32_t readable,
                                                          int32_t writeable) {
-  if (proto != "incbin" || writeable || path.empty()) return nullptr;
+  if (proto != "incbin" || writeable) return nullptr;
   const uint8_t* data = EmbeddedFileData(path);
   if (!data) return nullptr;
   return TRamStream::Create(data, EmbeddedFileSize(path), readable, 0);

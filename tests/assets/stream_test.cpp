@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "assets/embedded_files.h"
+#include "assets/proto_case.h"
 #include "assets/stream.h"
 
 namespace {
@@ -39,7 +40,7 @@ TEST_F(UrlOpen, ProtocolIgnoresCaseNameDoesNot) {
   } cases[] = {
       {"incbin::fixture.png", true},  {"Incbin::fixture.png", true}, {"INCBIN::fixture.png", true},
       {"\xC4\xB0ncbin::fixture.png", true},  // capital I with dot lower-cases to plain i
-      {"incbin::FIXTURE.png", false}, {"incbin::Fixture.png", false}, {"incbin::", false},
+      {"incbin::FIXTURE.png", false}, {"incbin::Fixture.png", false},
       {"nosuch::fixture.png", false}, {"fixture.png", false},         {"", false},
       {"incbin:fixture.png", false},  {"incbin::fixture.png ", false},
   };
@@ -62,6 +63,37 @@ TEST_F(UrlOpen, PathAfterFirstSeparatorIsKeptWhole) {
   auto stream = OpenReadStream(std::string("INCBIN::a::b"));
   ASSERT_TRUE(stream);
   EXPECT_EQ(stream->Size(), 3);
+}
+
+// The path is looked up as it is, the empty one too: only an empty registered name answers it.
+TEST_F(UrlOpen, EmptyPathOpensOnlyAFileOfTheEmptyName) {
+  if (!EmbeddedFileData("")) {
+    EXPECT_EQ(OpenReadStream(std::string("incbin::")), nullptr);
+  }
+  static const uint8_t data[] = {5, 6};
+  RegisterEmbeddedFile("", data, 2);
+  auto stream = OpenReadStream(std::string("Incbin::"));
+  ASSERT_TRUE(stream);
+  EXPECT_EQ(stream->Size(), 2);
+}
+
+TEST(ProtocolCase, EveryLetterOfSixteenBitsLowersByItsSimpleMapping) {
+  struct Case {
+    const char* text;
+    const char* lower;
+  } cases[] = {
+      {"InCbIn", "incbin"},
+      {"\xC3\x80\xCE\xA3\xD0\x96", "\xC3\xA0\xCF\x83\xD0\xB6"},  // A grave, Sigma, Zhe
+      {"\xC7\x84", "\xC7\x86"},                                      // DZ with caron
+      {"\xE1\xB8\x80", "\xE1\xB8\x81"},                              // A with ring below
+      {"\xD4\xB1", "\xD5\xA1"},                                      // Armenian Ayb
+      {"\xEF\xBC\xA1", "\xEF\xBD\x81"},                              // fullwidth A
+      {"\xE1\xBA\x9E", "\xC3\x9F"},                                  // capital sharp s
+      {"\xC3\x9F" "1::", "\xC3\x9F" "1::"},                              // no capital, no change
+      {"\xF0\x90\x90\x80", "\xF0\x90\x90\x80"},                      // beyond 16 bits: two units, no letter
+      {"\xFF\xC3", "\xFF\xC3"},                                      // not UTF-8: kept byte for byte
+  };
+  for (const Case& c : cases) EXPECT_EQ(LowerCaseProtocol(c.text), c.lower) << c.text;
 }
 
 TEST_F(UrlOpen, WriteableOpenIsRefusedAndUnreadableStreamReadsNothing) {
