@@ -1,10 +1,31 @@
 #include "assets/proto_case.h"
 
+#include <locale.h>
+#include <wctype.h>
+
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 
 namespace {
 
-char32_t LowerCodePoint(char32_t c) {
+// The C library's Unicode locale knows the simple lower-case mapping of every letter.
+struct LocaleDeleter {
+  void operator()(locale_t locale) const { freelocale(locale); }
+};
+using UnicodeLocale = std::unique_ptr<std::remove_pointer_t<locale_t>, LocaleDeleter>;
+
+// Opened only for a text that holds more than ASCII.
+UnicodeLocale OpenUnicodeLocale(const std::string& text) {
+  for (char byte : text) {
+    if (static_cast<uint8_t>(byte) >= 0x80) return UnicodeLocale(newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr));
+  }
+  return nullptr;
+}
+
+// Where the machine has no Unicode locale: A to Z and the letters of the Latin, Greek and
+// Cyrillic blocks most often met.
+char32_t LowerCodePointByTable(char32_t c) {
   if (c >= U'A' && c <= U'Z') return c + 32;
   if (c < 0xC0) return c;
   if (c <= 0xDE) return c == 0xD7 ? c : c + 32;
@@ -26,6 +47,15 @@ char32_t LowerCodePoint(char32_t c) {
   if (c == 0x212A) return U'k';
   if (c == 0x212B) return 0xE5;
   return c;
+}
+
+// Only code points of one 16-bit unit reach here (surrogates excluded), as in a 16-bit text.
+char32_t LowerCodePoint(char32_t c, locale_t locale) {
+  if (c >= U'A' && c <= U'Z') return c + 32;
+  if (c < 0x80 || !locale) return LowerCodePointByTable(c);
+  const wint_t lower = towlower_l(static_cast<wint_t>(c), locale);
+  // A mapping that leaves one 16-bit unit would not be a letter of the same text.
+  return (lower > 0 && lower < 0x10000 && (lower < 0xD800 || lower > 0xDFFF)) ? static_cast<char32_t>(lower) : c;
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -66,6 +96,7 @@ size_t SequenceLength(const std::string& s, size_t i, char32_t& c) {
 }  // namespace
 
 std::string LowerCaseProtocol(const std::string& text) {
+  const UnicodeLocale locale = OpenUnicodeLocale(text);
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
@@ -75,7 +106,7 @@ std::string LowerCaseProtocol(const std::string& text) {
       out += text[i++];
       continue;
     }
-    AppendUtf8(out, LowerCodePoint(c));
+    AppendUtf8(out, LowerCodePoint(c, locale.get()));
     i += len;
   }
   return out;
