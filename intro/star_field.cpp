@@ -25,8 +25,10 @@ void DrawStarField(IntroState& s, int32_t mode) {
 
     // Away from the centre by a three-hundredth of the distance: stars accelerate outward.
     const int32_t gw2 = DisplayWidth() / 2, gh2 = DisplayHeight() / 2;
-    s.starY[k] = static_cast<float>(s.starY[k] - (gh2 - s.starY[k]) / 300.0);
-    s.starX[k] = static_cast<float>(s.starX[k] - (gw2 - s.starX[k]) / 300.0);
+    // In double throughout: an int minus a float would round the distance to a float first.
+    const double y = s.starY[k], x = s.starX[k];
+    s.starY[k] = static_cast<float>(y - (gh2 - y) / 300.0);
+    s.starX[k] = static_cast<float>(x - (gw2 - x) / 300.0);
     if (s.starX[k] <= 0 || s.starX[k] > 800) s.starX[k] = static_cast<float>(RandomRange(DisplayWidth(), 0));
     if (s.starY[k] <= 0 || s.starY[k] > 600) s.starY[k] = static_cast<float>(RandomRange(DisplayHeight(), 0));
   }

@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 
 #include "scene_fixture.h"
@@ -30,7 +31,7 @@ class StarField : public SceneRun {
     float up = start, down = start;
     for (int k = 0; k < 1000; ++k) {
       for (float x : {up, down}) {
-        if (wanted(static_cast<float>(x - (c - x) / 300.0))) return x;
+        if (wanted(static_cast<float>(x - (c - double(x)) / 300.0))) return x;
       }
       up = std::nextafter(up, 1e9f);
       down = std::nextafter(down, -1e9f);
@@ -86,6 +87,34 @@ TEST_F(StarField, RespawnTestsAreAtMostZeroAndBeyondTheSize) {
       EXPECT_TRUE(c.y(s->starY[1])) << c.what;
     }
     TearDown();
+  }
+}
+
+// Near the edges the distance to the centre needs more bits than a float holds; rounded to a
+// float before the division it moves these stars to a neighbouring float.
+TEST_F(StarField, OutwardStepIsEvaluatedInDouble) {
+  Open(false);
+  AllAtCentre();
+  const std::array<std::array<float, 2>, 3> starts = {{
+      {0x1.deb854p+0f, 0x1.3d70a6p+0f},  // about (1.87, 1.24)
+      {0x1.c3334ap+2f, 0x1.2c290ap+3f},  // about (7.05, 9.38)
+      {0x1.4e1482p+1f, 0x1.ea3d82p+1f},  // about (2.61, 3.83)
+  }};
+  for (size_t k = 0; k < starts.size(); ++k) {
+    s->starX[k + 1] = starts[k][0];
+    s->starY[k + 1] = starts[k][1];
+  }
+  DrawStarField(*s, 2);
+  for (size_t k = 0; k < starts.size(); ++k) {
+    const double x = starts[k][0], y = starts[k][1];
+    const auto wantX = static_cast<float>(x - (400 - x) / 300.0);
+    const auto wantY = static_cast<float>(y - (300 - y) / 300.0);
+    EXPECT_EQ(s->starX[k + 1], wantX) << k;
+    EXPECT_EQ(s->starY[k + 1], wantY) << k;
+    // The case bites: a float distance gives other values.
+    const float fx = starts[k][0], fy = starts[k][1];
+    EXPECT_NE(wantX, static_cast<float>(fx - (400 - fx) / 300.0)) << k;
+    EXPECT_NE(wantY, static_cast<float>(fy - (300 - fy) / 300.0)) << k;
   }
 }
 
