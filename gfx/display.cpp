@@ -86,6 +86,7 @@ void SelectGraphicsDriver(TGraphicsDriver* driver, int32_t defaultFlags) {
 std::shared_ptr<TGraphics> OpenDisplay(int32_t width, int32_t height, int32_t depth, int32_t hertz, int32_t flags) {
   CloseDisplay();
   auto& s = State();
+  s.lastError.clear();  // a reason left from an earlier attempt is not this one's
   if (!s.currentDriver) {
     s.lastError = "no graphics driver selected";
     return nullptr;
@@ -98,10 +99,9 @@ std::shared_ptr<TGraphics> OpenDisplay(int32_t width, int32_t height, int32_t de
     return nullptr;
   }
   if (!graphics) {
-    if (s.lastError.empty()) s.lastError = "the display could not be created";
+    s.lastError = "the display could not be created";
     return nullptr;
   }
-  s.lastError.clear();
   BumpSequence();
   MakeGraphicsCurrent(graphics);
 

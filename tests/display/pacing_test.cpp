@@ -157,6 +157,30 @@ TEST_F(DisplayState, FailedCreationGivesNullAndLeavesNothingCurrent) {
   Present(1);  // harmless with nothing open
 }
 
+// A driver that cannot make a display and says nothing about why.
+class SilentRefusal : public TGraphicsDriver {
+ public:
+  std::vector<TGraphicsMode> GraphicsModes() override { return {}; }
+  std::shared_ptr<TGraphics> AttachGraphics(void*, int32_t) override { return nullptr; }
+  std::shared_ptr<TGraphics> CreateGraphics(int32_t, int32_t, int32_t, int32_t, int32_t) override { return nullptr; }
+  void SetGraphics(const std::shared_ptr<TGraphics>&) override {}
+  void Flip(int32_t) override {}
+};
+
+TEST_F(DisplayState, FailureReasonBelongsToTheLastAttempt) {
+  log.refuseWindows = true;
+  EXPECT_FALSE(OpenDisplay(640, 480, 0, 0, 0));
+  EXPECT_EQ(LastDisplayError(), "fake: no windows");
+  SilentRefusal silent;
+  SelectGraphicsDriver(&silent, DisplayDoubleBuffered);
+  EXPECT_FALSE(OpenDisplay(640, 480, 0, 0, 0));
+  EXPECT_EQ(LastDisplayError(), "the display could not be created");
+  log.refuseWindows = false;
+  SelectGraphicsDriver(GLGraphicsDriver(), DisplayDoubleBuffered);
+  EXPECT_TRUE(OpenDisplay(640, 480, 0, 0, 0));
+  EXPECT_EQ(LastDisplayError(), "");
+}
+
 TEST_F(DisplayState, ContextIsMadeCurrentOnlyWhenItChanges) {
   auto graphics = OpenDisplay(640, 480, 0, 0, 0);
   ASSERT_TRUE(graphics);
