@@ -46,6 +46,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowRequest& request, std::
   if (request.fullScreen) {
     windowFlags |= SDL_WINDOW_BORDERLESS;
     x = y = 0;
+  } else if (SDL_Rect desktop{}; SDL_GetDisplayBounds(0, &desktop) == 0) {
+    // Centred by halving each size on its own: SDL's own centring halves the difference,
+    // which lands one pixel further left or up for an odd size on an even desktop.
+    x = desktop.x + desktop.w / 2 - request.width / 2;
+    y = desktop.y + desktop.h / 2 - request.height / 2;
   }
   w->window_ = SDL_CreateWindow(request.title.c_str(), x, y, request.width, request.height, windowFlags);
   if (!w->window_) {

@@ -1,12 +1,15 @@
-// The real platform without a display server: it must refuse at once, naming what is missing,
-// instead of letting SDL pick a driver that shows nothing.
+// The real platform: without a display server it must refuse at once, naming what is missing,
+// instead of letting SDL pick a driver that shows nothing; with one, windows are centred.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "gfx/sdl/sdl_platform.h"
+#include "gfx/sdl/sdl_window.h"
 
 namespace {
 
@@ -39,6 +42,31 @@ TEST(SdlPlatform, RefusesToOpenWindowsWithoutADisplay) {
   int events = 0;
   platform->PollEvents([&](const PlatformEvent&) { ++events; });
   EXPECT_EQ(events, 0);
+}
+
+// Needs an X server (Xvfb will do); skipped without one.
+TEST(SdlPlatform, WindowIsCentredByHalvingEachSize) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no X display";
+  Unset driver("SDL_VIDEODRIVER");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+  SDL_Rect desktop{};
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &desktop), 0);
+  // Odd sizes are where halving each size differs from halving the difference.
+  for (const auto& [w, h] : {std::pair{641, 481}, std::pair{640, 480}}) {
+    WindowRequest request;
+    request.width = w;
+    request.height = h;
+    request.flags = 2;
+    std::string why;
+    auto window = SdlWindow::Create(request, why);
+    ASSERT_TRUE(window) << why;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window->Handle(), &x, &y);
+    EXPECT_EQ(x, desktop.x + desktop.w / 2 - w / 2) << w << " x " << h;
+    EXPECT_EQ(y, desktop.y + desktop.h / 2 - h / 2) << w << " x " << h;
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
