@@ -44,10 +44,13 @@ TEST(SdlPlatform, RefusesToOpenWindowsWithoutADisplay) {
   EXPECT_EQ(events, 0);
 }
 
-// Needs an X server (Xvfb will do); skipped without one.
+// Needs an X server without a window manager, which could place the window itself, such as
+// Xvfb (run under xvfb-run); skipped elsewhere, and inside a desktop session.
 TEST(SdlPlatform, WindowIsCentredByHalvingEachSize) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) GTEST_SKIP() << "no X display";
+  const char* desktopSession = std::getenv("XDG_CURRENT_DESKTOP");
+  if (desktopSession && *desktopSession) GTEST_SKIP() << "a desktop's window manager places windows";
   Unset driver("SDL_VIDEODRIVER");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
   SDL_Rect desktop{};
