@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build setup assets bench clean sanitize
+.PHONY: run test build setup assets bench fuzz soak clean sanitize
 
 setup:
 	@bash scripts/setup.sh
@@ -14,8 +14,9 @@ build: setup
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
+# With no display server, run captures a short preview offscreen instead (scripts/run.sh).
 run: build
-	./$(BUILD)/bin/intro
+	bash scripts/run.sh $(BUILD)
 
 test: build
 	bash scripts/test.sh $(BUILD)
@@ -27,6 +28,12 @@ assets: setup
 
 bench: build
 	bash scripts/bench.sh $(BUILD)
+
+fuzz: setup
+	bash scripts/fuzz.sh
+
+soak: build
+	bash scripts/soak.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) build-asan
