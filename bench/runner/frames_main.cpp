@@ -1,0 +1,129 @@
+// intro_frames: the frame cost of every part of the intro on the offscreen platform (Mesa's
+// software OpenGL, 800 x 600). For the opening and each scene it draws a stretch of frames and
+// times each one: the main thread's CPU time for the intro logic plus the GL submission (up
+// to the buffer swap), and the wall time until glFinish returns. Also the process's peak
+// resident memory and the sizes of the decoded music and pictures.
+//
+//   intro_frames [--measured N] [--warm-up N] [--hashes FILE]
+//
+// With --hashes every drawn frame is read back (outside the timing) and its hash written, so
+// two builds can be shown to draw the very same pixels.
+#include <GL/gl.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/runner/intro_run.h"
+#include "gfx/pixmap.h"
+#include "gfx/pixmap_loader.h"
+#include "sound/sample_format.h"
+#include "sound/sample_loader.h"
+
+namespace {
+
+struct Options {
+  int32_t measured = 300;
+  int32_t warmUp = 10;
+  std::string hashes;
+};
+
+Options Parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string a = argv[i];
+    if (a == "--measured") o.measured = std::stoi(argv[i + 1]);
+    else if (a == "--warm-up") o.warmUp = std::stoi(argv[i + 1]);
+    else if (a == "--hashes") o.hashes = argv[i + 1];
+  }
+  return o;
+}
+
+uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
+  uint64_t h = 14695981039346656037ull;
+  for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+int64_t HeapInUseKb() {
+  const struct mallinfo2 m = mallinfo2();
+  return int64_t((m.uordblks + m.hblkhd) / 1024);
+}
+
+const char* PartName(int32_t scene) {
+  static const char* names[] = {"opening", "scene0", "scene1", "scene2", "scene3", "scene4", "scene5"};
+  return names[scene + 1];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = Parse(argc, argv);
+  try {
+    const auto windows = ChooseWindows(FindSceneStarts(), options.warmUp, options.measured);
+    std::ofstream hashes;
+    if (!options.hashes.empty()) hashes.open(options.hashes);
+
+    IntroRun run;
+    int64_t heapPeakKb = HeapInUseKb();
+    bool timing = false;
+    double cpu0 = 0, wall0 = 0;
+    std::vector<double> cpu, wall, finished;
+    run.OnPresent([&] {
+      if (!timing) return;
+      const double cpu1 = ThreadCpuMillis(), wall1 = WallMillis();
+      glFinish();
+      const double wall2 = WallMillis();
+      cpu.push_back(cpu1 - cpu0);
+      wall.push_back(wall1 - wall0);
+      finished.push_back(wall2 - wall0);
+      if (hashes.is_open()) hashes << run.Frame() << ' ' << std::hex << Fnv1a(run.ReadPixels()) << std::dec << '\n';
+    });
+
+    std::printf("# part frames first | logic+submission CPU ms: median p99 | wall ms: median p99 | finished ms: median p99\n");
+    for (const FrameWindow& w : windows) {
+      while (run.Frame() < w.first - 1 && run.Step()) {
+      }
+      run.Draw(true);
+      for (int32_t i = 0; i < w.warmUp; ++i) run.Step();
+      cpu.clear();
+      wall.clear();
+      finished.clear();
+      timing = true;
+      for (int32_t i = 0; i < w.measured; ++i) {
+        cpu0 = ThreadCpuMillis();
+        wall0 = WallMillis();
+        if (!run.Step()) break;
+      }
+      timing = false;
+      heapPeakKb = std::max(heapPeakKb, HeapInUseKb());
+      run.Draw(false);
+      const Spread c = SpreadOf(cpu), l = SpreadOf(wall), f = SpreadOf(finished);
+      std::printf("frames %s %zu %lld | %.3f %.3f | %.3f %.3f | %.2f %.2f\n", PartName(w.scene), cpu.size(),
+                  static_cast<long long>(w.first + w.warmUp), c.median, c.p99, l.median, l.p99, f.median, f.p99);
+      std::fflush(stdout);
+    }
+    const int64_t peakKb = PeakResidentKb();
+
+    // The decoded data, measured after the peak was taken (decoding it again costs memory).
+    int64_t pictureBytes = 0;
+    for (const char* name : {"bob.png", "himmel.png", "mr_egg3.png", "plasmafont.png", "plasmafont2.png",
+                             "qdx_logo_ok2.png", "sun.png", "sunflower_ani1.png", "theend.png", "wiese.png",
+                             "wolke.png"}) {
+      if (auto p = LoadPixmapFromUrl(std::string("incbin::") + name)) pictureBytes += int64_t(p->pitch) * p->height;
+    }
+    int64_t musicBytes = 0;
+    if (auto sample = LoadAudioSampleFromUrl(std::string("incbin::eggi2.ogg")))
+      musicBytes = int64_t(sample->length) * FrameBytesOf(sample->format);
+    std::printf("memory peak_rss_kb %lld heap_peak_kb %lld music_bytes %lld pictures_bytes %lld\n",
+                static_cast<long long>(peakKb), static_cast<long long>(heapPeakKb),
+                static_cast<long long>(musicBytes), static_cast<long long>(pictureBytes));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "intro_frames: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

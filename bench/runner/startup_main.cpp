@@ -1,0 +1,141 @@
+// intro_startup: the time from process start to the first presented frame of the intro
+// offscreen (drawn with Mesa's software OpenGL and finished), beside the time oggdec takes to
+// decode the same music file to raw PCM, runs alternating so both see the same machine load.
+// Each time runs from just before the process is spawned. Also the peak resident memory of
+// a process that only makes the offscreen GL context and draws one cleared frame.
+//
+//   intro_startup [--runs N] [--oggdec PATH] [--track FILE]
+//   intro_startup --child      (one start-up; prints the monotonic clock at the first frame)
+//   intro_startup --empty-gl   (prints the peak resident memory of an empty GL process)
+#include <GL/gl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/runner/intro_run.h"
+#include "gfx/display.h"
+#include "gfx/offscreen/offscreen_platform.h"
+#include "gfx/render2d.h"
+#include "intro/scenes.h"
+#include "sound/output/open_audio_output.h"
+
+extern char** environ;
+
+namespace {
+
+// Ends the process at the first frame the intro presents after start-up.
+class FirstFramePlatform : public OffscreenPlatform {
+ public:
+  void FramePresented() override {
+    if (armed) {
+      glFinish();
+      std::printf("%.3f\n", WallMillis());
+      std::fflush(stdout);
+      _exit(0);
+    }
+    OffscreenPlatform::FramePresented();
+  }
+  bool armed = false;
+};
+
+int Child() {
+  auto platform = std::make_unique<FirstFramePlatform>();
+  FirstFramePlatform* p = platform.get();
+  SetPlatform(std::move(platform));
+  UseCaptureAudioOutput();
+  IntroState state;
+  Startup(state);
+  p->armed = true;
+  RunFrame(state);
+  return 1;  // the frame was never presented
+}
+
+int EmptyGL() {
+  SetPlatform(std::make_unique<OffscreenPlatform>());
+  if (!OpenDisplay(800, 600, 32, 60, 0)) return 1;
+  ClearFrame();
+  PresentFrame(0);
+  glFinish();
+  std::printf("%lld\n", static_cast<long long>(PeakResidentKb()));
+  return 0;
+}
+
+// Runs argv; returns its standard output, and the wall time from just before the spawn to its end.
+std::string Spawn(const std::vector<std::string>& args, double& millis) {
+  int out[2];
+  if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const double t0 = WallMillis();
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+    throw std::runtime_error("cannot run " + args[0]);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  millis = WallMillis() - t0;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(args[0] + " failed");
+  // The child's own clock reading, when it gave one, is the end of the span.
+  if (!text.empty() && args.size() > 1 && args[1] == "--child") millis = std::stod(text) - t0;
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "--child") return Child();
+  if (!args.empty() && args[0] == "--empty-gl") return EmptyGL();
+  int runs = 7;
+  std::string oggdec = "oggdec", track = "assets/eggi2.ogg";
+  for (size_t i = 0; i + 1 < args.size(); i += 2) {
+    if (args[i] == "--runs") runs = std::stoi(args[i + 1]);
+    else if (args[i] == "--oggdec") oggdec = args[i + 1];
+    else if (args[i] == "--track") track = args[i + 1];
+  }
+  try {
+    const std::string self = "/proc/self/exe";
+    char path[4096];
+    const ssize_t n = readlink(self.c_str(), path, sizeof path - 1);
+    if (n <= 0) throw std::runtime_error("cannot find this program");
+    path[n] = 0;
+    std::vector<double> ours, theirs;
+    for (int i = 0; i < runs; ++i) {
+      double ms = 0;
+      Spawn({path, "--child"}, ms);
+      ours.push_back(ms);
+      Spawn({oggdec, "--quiet", "--raw", "--bits", "16", "--endianness", "0", "--sign", "1", "--output", "/dev/null",
+             track},
+            ms);
+      theirs.push_back(ms);
+    }
+    double ms = 0;
+    const std::string emptyKb = Spawn({path, "--empty-gl"}, ms);
+    const Spread o = SpreadOf(ours), t = SpreadOf(theirs);
+    std::printf("startup runs %d first_frame_ms_median %.1f oggdec_ms_median %.1f first_frame_ms_min %.1f "
+                "oggdec_ms_min %.1f empty_gl_peak_rss_kb %s",
+                runs, o.median, t.median, *std::min_element(ours.begin(), ours.end()),
+                *std::min_element(theirs.begin(), theirs.end()), emptyKb.c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "intro_startup: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
