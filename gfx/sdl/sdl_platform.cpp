@@ -12,6 +12,7 @@
 
 #include "gfx/sdl/sdl_keys.h"
 #include "gfx/sdl/sdl_window.h"
+#include "gfx/sdl/stop_signals.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ class SdlPlatform : public TPlatform {
 
   void PollEvents(const std::function<void(const PlatformEvent&)>& emit) override {
     if (!videoStarted_) return;
+    if (const int signal = PendingStopSignal()) EndBySignal(signal);
     SDL_Event e;
     while (SDL_PollEvent(&e)) Translate(e, emit);
   }
@@ -125,18 +127,23 @@ class SdlPlatform : public TPlatform {
     if (videoStarted_) return true;
     // Without a display server SDL would probe its back ends noisily and end on one that shows
     // nothing. A console display (kmsdrm) can still be chosen with SDL_VIDEODRIVER.
-    auto set = [](const char* name) {
-      const char* v = std::getenv(name);
-      return v && *v;
-    };
-    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+    const std::string x = Variable("DISPLAY"), wayland = Variable("WAYLAND_DISPLAY"),
+                      chosen = Variable("SDL_VIDEODRIVER");
+    if (x.empty() && wayland.empty() && chosen.empty()) {
       why = "no display: set DISPLAY or WAYLAND_DISPLAY";
       return false;
     }
+    // One display server named: SDL tries that one alone. Were it to fail, SDL would go on to
+    // the others, which print about themselves, and could end on one that shows nothing.
+    if (chosen.empty() && x.empty() != wayland.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, x.empty() ? "wayland" : "x11");
     // Full-screen windows give their mode back on focus loss by our own handling.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The close button is the program's to answer; SDL must not turn it into a quit of its own.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    CatchStopSignals();
+    const std::string named = Named(x, wayland, chosen);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      why = std::string("no display: set DISPLAY or WAYLAND_DISPLAY (") + SDL_GetError() + ")";
+      why = "no display: cannot open " + named + " (" + SDL_GetError() + ")";
       return false;
     }
     // Without a display SDL falls back to drivers that show nothing; the intro would then
@@ -144,11 +151,29 @@ class SdlPlatform : public TPlatform {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      why = "no display: set DISPLAY or WAYLAND_DISPLAY";
+      why = "no display: cannot open " + named + " (only a video driver that shows nothing)";
       return false;
     }
     videoStarted_ = true;
     return true;
+  }
+
+  static std::string Variable(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+  }
+
+  // The settings that name a display, for the message when none opens: "DISPLAY=:1".
+  static std::string Named(const std::string& x, const std::string& wayland, const std::string& chosen) {
+    std::string out;
+    auto add = [&](const char* name, const std::string& value) {
+      if (value.empty()) return;
+      out += (out.empty() ? "" : ", ") + std::string(name) + "=" + value;
+    };
+    add("DISPLAY", x);
+    add("WAYLAND_DISPLAY", wayland);
+    add("SDL_VIDEODRIVER", chosen);
+    return out;
   }
 
   void Translate(const SDL_Event& e, const std::function<void(const PlatformEvent&)>& emit) {

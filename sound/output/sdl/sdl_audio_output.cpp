@@ -6,6 +6,9 @@
 #include <string_view>
 
 std::shared_ptr<TSdlAudioOutput> TSdlAudioOutput::Open(bool acceptStandIns) {
+  // SDL would catch SIGINT and SIGTERM and turn them into a quit event nobody reads; the
+  // display's platform handles them.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   // The stand-in drivers play into nothing or into a file: that is no sound card.
   const char* driver = SDL_GetCurrentAudioDriver();
