@@ -28,6 +28,10 @@ OffscreenPlatform& OffscreenIntro::Platform() { return *platform_; }
 OffscreenIntro::OffscreenIntro(OffscreenIntroOptions options) : state_(std::make_unique<IntroState>()) {
   OffscreenOptions platformOptions;
   platformOptions.bootMillis = options.bootMillis;
+  // Start-up presents two cleared frames, 16 and 17 ms of the virtual clock; the counter wraps.
+  constexpr uint32_t kStartupMillis = 33;
+  if (options.firstFrameMillis)
+    platformOptions.bootMillis = int32_t(uint32_t(*options.firstFrameMillis) - kStartupMillis);
   auto platform = std::make_unique<HoldingPlatform>(platformOptions);
   platform_ = platform.get();
   previousPlatform_ = SetPlatform(std::move(platform));
@@ -40,6 +44,11 @@ OffscreenIntro::OffscreenIntro(OffscreenIntroOptions options) : state_(std::make
   Startup(*state_);
   startupPresents_ = platform_->FramesPresented();
   platform_->SetCaptureOnSwap(drawing_);
+  if (options.firstFrameMillis && platform_->Millis() != *options.firstFrameMillis) {
+    CloseDisplay();
+    SetPlatform(std::move(previousPlatform_));
+    throw std::logic_error("start-up moved the virtual clock by an unexpected amount");
+  }
 }
 
 OffscreenIntro::~OffscreenIntro() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "intro/state.h"
 #include "tools/capture/picture.h"
@@ -19,6 +20,9 @@ struct OffscreenIntroOptions {
   int32_t bootMillis = 10'000'000;
   // Draw with OpenGL from start-up on instead of switching when a frame is rendered.
   bool drawFromStart = false;
+  // When set, the clock reads this in the first frame (start-up's presents come before it) and
+  // bootMillis is ignored.
+  std::optional<int32_t> firstFrameMillis;
 };
 
 class OffscreenIntro {

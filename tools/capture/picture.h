@@ -18,6 +18,8 @@ struct Picture {
   Rgba At(int x, int y) const;
   // Pixels inside the box [x0, x1) x [y0, y1) (clipped to the picture) that match `pred`.
   int64_t Count(int x0, int y0, int x1, int y1, const std::function<bool(Rgba)>& pred) const;
-  // Writes an RGB PNG file; false with the reason in `why` when it cannot.
+  // The picture as an opaque RGB PNG file's bytes; throws std::runtime_error when empty.
+  std::vector<uint8_t> EncodePng() const;
+  // Writes an RGB PNG file (complete or not at all); false with the reason in `why` when it cannot.
   bool WritePng(const std::string& path, std::string& why) const;
 };

@@ -1,0 +1,257 @@
+#include "tools/capture/capture_run.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <system_error>
+
+#include "gfx/offscreen/offscreen_platform.h"
+#include "sound/audio.h"
+#include "sound/output/capture/capture_audio_output.h"
+#include "tools/capture/ffmpeg_pipe.h"
+#include "tools/capture/offscreen_intro.h"
+#include "tools/capture/output_file.h"
+#include "tools/capture/scene_frames.h"
+#include "tools/capture/trace_writer.h"
+#include "tools/capture/wav_writer.h"
+#include "tools/capture/y4m_writer.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr int kEscape = 27;
+constexpr int64_t kSceneFiveFrames = 360;  // 6 s
+// A rough length of a run to 6 s into scene 5, for the progress bar only.
+constexpr int64_t kNominalRunFrames = 351 * 60 + kSceneFiveFrames;
+// Switching between OpenGL and the driver that draws nothing reopens the display, which costs
+// about as much as drawing a few frames; up to this many frames apart, keep drawing instead.
+constexpr int64_t kKeepDrawingGap = 3;
+
+// The sound of a span of virtual time: the mixer's frames from the span's first millisecond up
+// to its end, counted from the moment the music started (the clock in frame 1).
+class AudioSpan {
+ public:
+  explicit AudioSpan(const std::string& path) : wav_(path) {}
+  // The output the intro's sound plays on, once start-up has made it.
+  void Listen(std::shared_ptr<TCaptureAudioOutput> output) { output_ = std::move(output); }
+
+  // The frame that ran over [startMillis, endMillis) of the run's time is in the span.
+  void AddFrame(int64_t startMillis, int64_t endMillis) {
+    const int64_t from = FrameAt(startMillis), to = FrameAt(endMillis);
+    // Before the span the mixer's frames are pulled and dropped, as a device would play them.
+    while (mixed_ < from) Pull(std::min<int64_t>(from - mixed_, kChunk), false);
+    while (mixed_ < to) Pull(std::min<int64_t>(to - mixed_, kChunk), true);
+  }
+  int64_t Frames() const { return wav_.Frames(); }
+  void Finish() { wav_.Finish(); }
+
+ private:
+  static constexpr int64_t kChunk = 1 << 16;
+  WavWriter wav_;
+  std::shared_ptr<TCaptureAudioOutput> output_;
+  int64_t mixed_ = 0;
+  std::vector<int16_t> buffer_;
+
+  static int64_t FrameAt(int64_t millis) { return millis * WavWriter::kHertz / 1000; }
+  void Pull(int64_t frames, bool keep) {
+    buffer_.resize(size_t(frames) * 2);
+    output_->Mix(buffer_.data(), int32_t(frames));
+    if (keep) wav_.Append(buffer_.data(), frames);
+    mixed_ += frames;
+  }
+};
+
+std::string FrameFileName(int64_t frame) {
+  char name[40];
+  std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(frame));
+  return name;
+}
+
+// Which frames are pictured.
+class PictureChoice {
+ public:
+  PictureChoice(const CaptureOptions& o, std::set<int64_t> picks)
+      : picks_(std::move(picks)), span_(o.Pictures() && picks_.empty()), from_(o.from), every_(o.every) {}
+
+  bool Wanted(int64_t frame, std::optional<int64_t> spanEnd) const {
+    if (!span_) return picks_.contains(frame);
+    return frame >= from_ && (!spanEnd || frame <= *spanEnd) && (frame - from_) % every_ == 0;
+  }
+  // The next pictured frame after `frame`, if any is known.
+  std::optional<int64_t> Next(int64_t frame, std::optional<int64_t> spanEnd) const {
+    if (!span_) {
+      const auto it = picks_.upper_bound(frame);
+      return it == picks_.end() ? std::nullopt : std::optional<int64_t>(*it);
+    }
+    const int64_t next = frame < from_ ? from_ : from_ + ((frame - from_) / every_ + 1) * every_;
+    if (spanEnd && next > *spanEnd) return std::nullopt;
+    return next;
+  }
+  std::optional<int64_t> LastPick() const {
+    return picks_.empty() ? std::nullopt : std::optional<int64_t>(*picks_.rbegin());
+  }
+  bool Span() const { return span_; }
+
+ private:
+  std::set<int64_t> picks_;
+  bool span_;
+  int64_t from_, every_;
+};
+
+std::set<int64_t> ResolvePicks(const CaptureOptions& o) {
+  std::set<int64_t> frames;
+  std::optional<std::array<int64_t, 6>> starts;
+  for (const auto& item : o.picks) {
+    int64_t frame = 0;
+    const int scene = ParsePickScene(item, frame);
+    if (scene >= 0) {
+      if (!starts) starts = FindSceneStarts(o.firstFrameMillis, o.escapeAt);
+      frame = SceneFrame(*starts, scene);
+      if (frame < 0) throw UsageError("--pick " + item + ": the intro ends before that scene is shown");
+    }
+    frames.insert(frame);
+  }
+  return frames;
+}
+
+void MakeDirectory(const std::string& dir) {
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (error) throw CaptureError("cannot write into " + dir + ": " + error.message());
+  if (!std::filesystem::is_directory(dir)) throw CaptureError("cannot write into " + dir + ": not a directory");
+}
+}  // namespace
+
+CaptureResult RunCapture(const CaptureOptions& o, Progress& progress, const std::function<bool()>& stop) {
+  CaptureResult result;
+  const PictureChoice choice(o, ResolvePicks(o));
+
+  // Every output is opened before the intro starts, so a bad path fails at once.
+  if (!o.outDir.empty()) MakeDirectory(o.outDir);
+  std::optional<TraceWriter> trace;
+  if (!o.trace.empty()) trace.emplace(o.trace);
+  std::optional<Y4mWriter> video;
+  if (!o.video.empty()) {
+    std::unique_ptr<ByteSink> sink;
+    if (o.VideoIsMp4())
+      sink = std::make_unique<FfmpegPipe>(o.video, std::vector<std::string>{"-f", "yuv4mpegpipe"}, "mp4");
+    else
+      sink = std::make_unique<OutputFile>(o.video);
+    video.emplace(std::move(sink), 800, 600, 60, int(std::min<int64_t>(o.every, 1 << 30)));
+  }
+  std::optional<AudioSpan> audio;
+  if (!o.audio.empty()) audio.emplace(o.audio);
+
+  OffscreenIntroOptions introOptions;
+  introOptions.firstFrameMillis = o.firstFrameMillis;
+  OffscreenIntro intro(introOptions);
+  if (o.escapeAt) intro.PressKey(kEscape, *o.escapeAt);
+  if (audio) {
+    auto output = CurrentCaptureAudioOutput();
+    if (!output) throw CaptureError("cannot write " + o.audio + ": the intro's sound did not start");
+    audio->Listen(std::move(output));
+  }
+
+  // The span ends after a given count, or 6 s into scene 5 (found as the run gets there). Only
+  // picked frames need no span, unless a trace or sound is wanted.
+  std::optional<int64_t> spanEnd;
+  if (o.frames) spanEnd = o.from + *o.frames - 1;
+  const bool spanMatters = choice.Span() || trace || audio;
+  const auto runEnd = [&]() -> std::optional<int64_t> {
+    if (spanMatters && !spanEnd) return std::nullopt;
+    return std::max(spanMatters ? *spanEnd : 0, choice.LastPick().value_or(0));
+  };
+  const auto inSpan = [&](int64_t f) { return spanMatters && f >= o.from && (!spanEnd || f <= *spanEnd); };
+
+  int64_t elapsed = 0;  // virtual milliseconds from the start of frame 1
+  Clock::duration spanTime{}, introTime{};
+  for (;;) {
+    const int64_t f = intro.Frame() + 1;
+    if (const auto end = runEnd(); end && f > *end) break;
+    if (stop()) throw CaptureError("interrupted");
+
+    const bool picture = choice.Wanted(f, spanEnd);
+    if (picture) {
+      intro.StartDrawing();
+    } else if (intro.Drawing()) {
+      const auto next = choice.Next(f, spanEnd);
+      if (!next || *next - f > kKeepDrawingGap) intro.StopDrawing();
+    }
+
+    const int32_t clock = intro.Platform().Millis();
+    const auto started = Clock::now();
+    const bool presented = intro.Step();
+    const auto ran = Clock::now();
+    if (inSpan(f)) {
+      if (result.firstFrame == 0) result.firstFrame = f;
+      result.lastFrame = f;
+      introTime += ran - started;
+      if (trace) trace->Add(f, clock, intro.State());
+    }
+    if (!presented) {
+      result.endedInFrame = f;
+      result.exitCode = intro.ExitCode();
+      if (inSpan(f)) spanTime += Clock::now() - started;
+      break;
+    }
+    const int64_t frameStart = elapsed;
+    elapsed += int64_t(uint32_t(intro.Platform().Millis()) - uint32_t(clock));
+    if (!spanEnd && spanMatters && intro.State().sceneIndex == 5) spanEnd = std::max(f + kSceneFiveFrames - 1, o.from - 1);
+
+    if (picture) {
+      const Picture shown = intro.LastPicture();
+      if (shown.Empty()) throw CaptureError("frame " + std::to_string(f) + " could not be read back");
+      if (!o.outDir.empty()) {
+        const std::vector<uint8_t> png = shown.EncodePng();
+        WriteWholeFile((std::filesystem::path(o.outDir) / FrameFileName(f)).string(), png.data(), png.size());
+      }
+      if (video) video->Write(shown);
+      ++result.pictures;
+    }
+    if (audio && inSpan(f)) audio->AddFrame(frameStart, elapsed);
+    if (inSpan(f)) {
+      spanTime += Clock::now() - started;
+      progress.Update(f - o.from + 1, spanEnd ? *spanEnd - o.from + 1 : std::max<int64_t>(kNominalRunFrames - o.from + 1, 1));
+    }
+  }
+  progress.Done();
+
+  if (result.endedInFrame && (result.endedInFrame < o.from || choice.LastPick().value_or(0) > result.endedInFrame)) {
+    const int64_t wanted = result.endedInFrame < o.from ? o.from : *choice.LastPick();
+    throw CaptureError("the intro ended in frame " + std::to_string(result.endedInFrame) + ", before frame " +
+                       std::to_string(wanted));
+  }
+  if (spanMatters && result.firstFrame == 0)
+    throw CaptureError("no frame to capture: the run ends before frame " + std::to_string(o.from));
+
+  if (trace) {
+    trace->Finish();
+    result.written.push_back(o.trace);
+  }
+  if (audio) {
+    audio->Finish();
+    result.audioFrames = audio->Frames();
+    result.written.push_back(o.audio);
+  }
+  if (video) {
+    video->Finish();
+    result.written.push_back(o.video);
+  }
+  if (!o.outDir.empty()) result.written.push_back(o.outDir + " (" + std::to_string(result.pictures) + " PNG frames)");
+  result.seconds = std::chrono::duration<double>(spanTime).count();
+  result.introSeconds = std::chrono::duration<double>(introTime).count();
+  return result;
+}
+
+std::string DescribeThroughput(const CaptureResult& r) {
+  const int64_t frames = r.firstFrame ? r.lastFrame - r.firstFrame + 1 : 0;
+  const double fps = r.seconds > 0 ? frames / r.seconds : 0;
+  const double introFps = r.introSeconds > 0 ? frames / r.introSeconds : 0;
+  char text[200];
+  std::snprintf(text, sizeof text, "%lld frames in %.2f s, %.1f frames/s (%.2fx real time); the intro alone %.2f s, %.1f frames/s",
+                static_cast<long long>(frames), r.seconds, fps, fps / 60.0, r.introSeconds, introFps);
+  return text;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// A file that appears under its name only when it is complete. Bytes go to "<name>.part" beside
+// it; Commit() closes that and renames it over the name. Destroyed before Commit(), the partial
+// file is removed. A name that already exists as something other than a regular file (a device
+// such as /dev/null or /dev/full, a pipe) is written directly, since renaming over it would
+// replace it. Every failure throws CaptureError naming the path and the system's reason.
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+struct CaptureError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void Write(const void* data, size_t bytes) = 0;
+  // Makes the output final; throws when the bytes did not all reach their place.
+  virtual void Commit() = 0;
+};
+
+class OutputFile : public ByteSink {
+ public:
+  explicit OutputFile(std::string path);
+  ~OutputFile() override;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  void Write(const void* data, size_t bytes) override;
+  // Whether WriteAt works (a regular file, not a device or a pipe).
+  bool Seekable() const { return viaTemporary_; }
+  void WriteAt(uint64_t offset, const void* data, size_t bytes);
+  void Commit() override;
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_, writing_;
+  int fd_ = -1;
+  bool viaTemporary_ = true;
+  bool committed_ = false;
+
+  [[noreturn]] void Fail(const std::string& what, int error);
+};
+
+// Writes a whole file through OutputFile.
+void WriteWholeFile(const std::string& path, const void* data, size_t bytes);

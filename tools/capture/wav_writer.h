@@ -1,0 +1,28 @@
+#pragma once
+// A WAV file of 16-bit stereo PCM at 44 100 Hz, written as the frames come. The sizes in the
+// header are filled in by Finish(); where the file cannot be gone back in (a device, a pipe) the
+// sound is kept in memory and written whole by Finish().
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/capture/output_file.h"
+
+class WavWriter {
+ public:
+  static constexpr int32_t kHertz = 44100;
+
+  explicit WavWriter(const std::string& path);
+  // `frames` stereo frames, left first.
+  void Append(const int16_t* samples, int64_t frames);
+  int64_t Frames() const { return frames_; }
+  void Finish();
+
+ private:
+  OutputFile file_;
+  std::vector<uint8_t> held_;  // for files that cannot be gone back in
+  int64_t frames_ = 0;
+
+  std::vector<uint8_t> Header() const;
+};
