@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick vorbis-tools libfreetype-dev fonts-dejavu-core
+  xvfb xauth xdotool imagemagick vorbis-tools libfreetype-dev fonts-dejavu-core libx11-dev libxrandr-dev
 )
 
 missing=()
