@@ -1,5 +1,7 @@
 #include "tools/capture/capture_options.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -22,7 +24,8 @@ const char* const kCaptureUsage =
     "Outputs:\n"
     "  --out DIR           frame-NNNNNN.png, 800 x 600 RGB as presented\n"
     "  --video FILE.y4m    raw YUV4MPEG2 (4:2:0, full-range BT.601) at 60 frames/s (60/K with --every K);\n"
-    "                      FILE.mp4 is encoded by ffmpeg when it is installed\n"
+    "                      FILE.mp4 is encoded by ffmpeg when it is installed; a device or pipe\n"
+    "                      (/dev/stdout) takes the raw stream\n"
     "  --audio FILE.wav    the mixed sound of the span, stereo 16-bit 44 100 Hz\n"
     "  --trace FILE.csv    one line per frame of the span: the state at the end of the frame\n"
     "  --no-pictures       draw nothing (for a fast trace or WAV of a whole run)\n"
@@ -51,6 +54,12 @@ double ParseSeconds(const std::string& text) {
     throw UsageError("--seconds wants a number, not \"" + text + "\"");
   if (value <= 0 || value > 1e7) throw UsageError("--seconds must be above 0 (and below 10 000 000)");
   return value;
+}
+
+// A device or a pipe (/dev/stdout, a FIFO) takes the raw stream whatever its name.
+bool IsStream(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
 // Far beyond any run (about 4.8 years at 60 Hz) while sums of two stay far from overflow.
@@ -127,7 +136,7 @@ CaptureOptions ParseCaptureOptions(const std::vector<std::string>& args) {
   if (!o.video.empty()) {
     if (o.VideoIsMp4()) {
       if (!FfmpegInstalled()) throw UsageError("--video " + o.video + ": writing .mp4 needs ffmpeg, which is not installed; write .y4m");
-    } else if (!(o.video.size() > 4 && o.video.ends_with(".y4m"))) {
+    } else if (!(o.video.size() > 4 && o.video.ends_with(".y4m")) && !IsStream(o.video)) {
       throw UsageError("--video wants a file name ending in .y4m or .mp4");
     }
   }

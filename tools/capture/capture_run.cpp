@@ -47,6 +47,7 @@ class AudioSpan {
   }
   int64_t Frames() const { return wav_.Frames(); }
   void Finish() { wav_.Finish(); }
+  void Publish() { wav_.Publish(); }
 
  private:
   static constexpr int64_t kChunk = 1 << 16;
@@ -227,17 +228,21 @@ CaptureResult RunCapture(const CaptureOptions& o, Progress& progress, const std:
   if (spanMatters && result.firstFrame == 0)
     throw CaptureError("no frame to capture: the run ends before frame " + std::to_string(o.from));
 
+  // Every output is closed, and so known complete, before any appears under its name.
+  if (trace) trace->Finish();
+  if (audio) audio->Finish();
+  if (video) video->Finish();
   if (trace) {
-    trace->Finish();
+    trace->Publish();
     result.written.push_back(o.trace);
   }
   if (audio) {
-    audio->Finish();
+    audio->Publish();
     result.audioFrames = audio->Frames();
     result.written.push_back(o.audio);
   }
   if (video) {
-    video->Finish();
+    video->Publish();
     result.written.push_back(o.video);
   }
   if (!o.outDir.empty()) result.written.push_back(o.outDir + " (" + std::to_string(result.pictures) + " PNG frames)");

@@ -60,10 +60,10 @@ FfmpegPipe::FfmpegPipe(const std::string& path, const std::vector<std::string>& 
 FfmpegPipe::~FfmpegPipe() {
   if (fd_ >= 0) ::close(fd_);
   if (child_ > 0) {
-    if (!committed_) ::kill(child_, SIGTERM);
+    ::kill(child_, SIGTERM);
     Wait();
   }
-  if (!committed_) ::unlink(writing_.c_str());
+  if (!published_) ::unlink(writing_.c_str());
 }
 
 int FfmpegPipe::Wait() {
@@ -75,6 +75,7 @@ int FfmpegPipe::Wait() {
 }
 
 void FfmpegPipe::Write(const void* data, size_t bytes) {
+  if (fd_ < 0) throw CaptureError("cannot write " + path_ + ": already closed");
   const auto* p = static_cast<const uint8_t*>(data);
   while (bytes > 0) {
     const ssize_t n = ::write(fd_, p, bytes);
@@ -85,12 +86,19 @@ void FfmpegPipe::Write(const void* data, size_t bytes) {
   }
 }
 
-void FfmpegPipe::Commit() {
+void FfmpegPipe::Close() {
+  if (closed_) return;
   ::close(fd_);
   fd_ = -1;
   const int status = Wait();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw CaptureError("cannot write " + path_ + ": ffmpeg failed");
+  closed_ = true;
+}
+
+void FfmpegPipe::Publish() {
+  Close();
+  if (published_) return;
   if (std::rename(writing_.c_str(), path_.c_str()) != 0)
     throw CaptureError("cannot write " + path_ + ": " + std::strerror(errno));
-  committed_ = true;
+  published_ = true;
 }

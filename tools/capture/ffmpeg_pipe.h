@@ -1,7 +1,7 @@
 #pragma once
 // Bytes piped into an `ffmpeg` process that encodes them into a file. ffmpeg writes to
-// "<name>.part"; Commit() closes the pipe, waits for ffmpeg and renames the file only when ffmpeg
-// succeeded. Destroyed before that, ffmpeg is stopped and the partial file removed.
+// "<name>.part"; Close() ends the input and waits for ffmpeg, failing when ffmpeg did; Publish()
+// renames the file. Destroyed before that, ffmpeg is stopped and the partial file removed.
 #include <sys/types.h>
 
 #include <string>
@@ -22,13 +22,14 @@ class FfmpegPipe : public ByteSink {
   FfmpegPipe& operator=(const FfmpegPipe&) = delete;
 
   void Write(const void* data, size_t bytes) override;
-  void Commit() override;
+  void Close() override;
+  void Publish() override;
 
  private:
   std::string path_, writing_;
   int fd_ = -1;
   pid_t child_ = -1;
-  bool committed_ = false;
+  bool closed_ = false, published_ = false;
 
   int Wait();
 };

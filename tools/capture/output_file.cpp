@@ -23,7 +23,7 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
 
 OutputFile::~OutputFile() {
   if (fd_ >= 0) ::close(fd_);
-  if (!committed_ && viaTemporary_) ::unlink(writing_.c_str());
+  if (!published_ && viaTemporary_) ::unlink(writing_.c_str());
 }
 
 void OutputFile::Fail(const std::string& what, int error) {
@@ -31,6 +31,7 @@ void OutputFile::Fail(const std::string& what, int error) {
 }
 
 void OutputFile::Write(const void* data, size_t bytes) {
+  if (fd_ < 0) throw CaptureError("cannot write " + path_ + ": already closed");
   const auto* p = static_cast<const uint8_t*>(data);
   while (bytes > 0) {
     const ssize_t n = ::write(fd_, p, bytes);
@@ -49,14 +50,19 @@ void OutputFile::WriteAt(uint64_t offset, const void* data, size_t bytes) {
   if (::lseek(fd_, end, SEEK_SET) < 0) Fail("cannot write " + path_, errno);
 }
 
-void OutputFile::Commit() {
-  if (committed_) return;
+void OutputFile::Close() {
+  if (fd_ < 0) return;
   // Some file systems report a full disk only when the file is closed.
   const int closed = ::close(fd_);
   fd_ = -1;
   if (closed != 0) Fail("cannot write " + path_, errno);
+}
+
+void OutputFile::Publish() {
+  if (published_) return;
+  Close();
   if (viaTemporary_ && std::rename(writing_.c_str(), path_.c_str()) != 0) Fail("cannot write " + path_, errno);
-  committed_ = true;
+  published_ = true;
 }
 
 void WriteWholeFile(const std::string& path, const void* data, size_t bytes) {

@@ -1,6 +1,7 @@
 #pragma once
 // A file that appears under its name only when it is complete. Bytes go to "<name>.part" beside
-// it; Commit() closes that and renames it over the name. Destroyed before Commit(), the partial
+// it; Close() checks that they all got there, Publish() renames the file over the name (so that
+// several outputs can all be closed before any is published), Commit() does both. Destroyed before Commit(), the partial
 // file is removed. A name that already exists as something other than a regular file (a device
 // such as /dev/null or /dev/full, a pipe) is written directly, since renaming over it would
 // replace it. Every failure throws CaptureError naming the path and the system's reason.
@@ -17,8 +18,14 @@ class ByteSink {
  public:
   virtual ~ByteSink() = default;
   virtual void Write(const void* data, size_t bytes) = 0;
-  // Makes the output final; throws when the bytes did not all reach their place.
-  virtual void Commit() = 0;
+  // Throws when the bytes did not all reach their place.
+  virtual void Close() = 0;
+  // Puts the closed output under its name.
+  virtual void Publish() = 0;
+  void Commit() {
+    Close();
+    Publish();
+  }
 };
 
 class OutputFile : public ByteSink {
@@ -32,7 +39,8 @@ class OutputFile : public ByteSink {
   // Whether WriteAt works (a regular file, not a device or a pipe).
   bool Seekable() const { return viaTemporary_; }
   void WriteAt(uint64_t offset, const void* data, size_t bytes);
-  void Commit() override;
+  void Close() override;
+  void Publish() override;
 
   const std::string& Path() const { return path_; }
 
@@ -40,7 +48,7 @@ class OutputFile : public ByteSink {
   std::string path_, writing_;
   int fd_ = -1;
   bool viaTemporary_ = true;
-  bool committed_ = false;
+  bool published_ = false;
 
   [[noreturn]] void Fail(const std::string& what, int error);
 };

@@ -37,5 +37,5 @@ void TraceWriter::Add(int64_t frame, int32_t clock, const IntroState& s) {
 void TraceWriter::Finish() {
   file_.Write(pending_.data(), pending_.size());
   pending_.clear();
-  file_.Commit();
+  file_.Close();
 }

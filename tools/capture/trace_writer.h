@@ -15,7 +15,9 @@ class TraceWriter {
   explicit TraceWriter(const std::string& path);
   // `clock`: the millisecond clock as the frame read it.
   void Add(int64_t frame, int32_t clock, const IntroState& state);
+  // Closes the file; Publish() puts it under its name.
   void Finish();
+  void Publish() { file_.Publish(); }
 
  private:
   OutputFile file_;

@@ -64,5 +64,5 @@ void WavWriter::Finish() {
     file_.Write(header.data(), header.size());
     file_.Write(held_.data(), held_.size());
   }
-  file_.Commit();
+  file_.Close();
 }

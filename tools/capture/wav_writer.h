@@ -17,7 +17,9 @@ class WavWriter {
   // `frames` stereo frames, left first.
   void Append(const int16_t* samples, int64_t frames);
   int64_t Frames() const { return frames_; }
+  // Writes the header and closes the file; Publish() puts it under its name.
   void Finish();
+  void Publish() { file_.Publish(); }
 
  private:
   OutputFile file_;

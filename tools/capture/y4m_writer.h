@@ -24,7 +24,8 @@ class Y4mWriter {
   Y4mWriter(std::unique_ptr<ByteSink> sink, int width, int height, int rateNumerator, int rateDenominator);
   void Write(const Picture& picture);
   int64_t Frames() const { return frames_; }
-  void Finish() { sink_->Commit(); }
+  void Finish() { sink_->Close(); }
+  void Publish() { sink_->Publish(); }
 
  private:
   std::unique_ptr<ByteSink> sink_;

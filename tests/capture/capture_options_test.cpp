@@ -1,0 +1,82 @@
+// The command line of intro-capture: what it accepts and the mistakes it refuses before running.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/capture/capture_options.h"
+
+namespace {
+using Args = std::vector<std::string>;
+}
+
+TEST(CaptureOptions, ReadsTheSpanOutputsAndRun) {
+  const auto o = ParseCaptureOptions({"--from", "990", "--seconds", "2.5", "--every", "10", "--out", "dir", "--audio",
+                                      "a.wav", "--trace", "t.csv", "--video", "v.y4m", "--boot-millis", "-5",
+                                      "--escape-at", "1000"});
+  EXPECT_EQ(o.from, 990);
+  EXPECT_EQ(o.frames, 150);  // 2.5 s at 60 frames a second
+  EXPECT_EQ(o.every, 10);
+  EXPECT_EQ(o.outDir, "dir");
+  EXPECT_EQ(o.audio, "a.wav");
+  EXPECT_EQ(o.trace, "t.csv");
+  EXPECT_EQ(o.video, "v.y4m");
+  EXPECT_FALSE(o.VideoIsMp4());
+  EXPECT_EQ(o.firstFrameMillis, -5);
+  EXPECT_EQ(o.escapeAt, 1000);
+
+  const auto d = ParseCaptureOptions({"--trace", "t.csv"});
+  EXPECT_EQ(d.from, 1);
+  EXPECT_FALSE(d.frames);  // until 6 s into scene 5
+  EXPECT_EQ(d.firstFrameMillis, 3'600'000);
+  EXPECT_FALSE(d.escapeAt);
+
+  const auto p = ParseCaptureOptions({"--pick", "200,,scene0,scene5,7", "--out", "dir"});
+  EXPECT_EQ(p.picks, (Args{"200", "scene0", "scene5", "7"}));
+  EXPECT_TRUE(ParseCaptureOptions({"--help"}).help);
+}
+
+TEST(CaptureOptions, RefusesMistakesWithAReason) {
+  const struct {
+    Args args;
+    const char* says;
+  } cases[] = {
+      {{}, "nothing to write"},
+      {{"--frames", "10"}, "nothing to write"},
+      {{"--trace"}, "wants a value"},
+      {{"--trace", "t", "--frobnicate"}, "unknown option"},
+      {{"--trace", "t", "--frames", "0"}, "between 1 and"},
+      {{"--trace", "t", "--frames", "12x"}, "whole number"},
+      {{"--trace", "t", "--frames", "99999999999999999999"}, "whole number"},
+      {{"--trace", "t", "--from", "-3"}, "between 1 and"},
+      {{"--trace", "t", "--every", "0"}, "between 1 and"},
+      {{"--trace", "t", "--seconds", "nan"}, "wants a number"},
+      {{"--trace", "t", "--seconds", "0"}, "above 0"},
+      {{"--trace", "t", "--seconds", "0.001"}, "at least one frame"},
+      {{"--trace", "t", "--frames", "5", "--seconds", "1"}, "not both"},
+      {{"--trace", "t", "--trace", "u"}, "given twice"},
+      {{"--trace", ""}, "wants a path"},
+      {{"--boot-millis", "2147483648", "--trace", "t"}, "between"},
+      {{"--out", "d", "--no-pictures"}, "--no-pictures cannot"},
+      {{"--video", "v.y4m", "--no-pictures"}, "--no-pictures cannot"},
+      {{"--pick", "5"}, "give --out"},
+      {{"--pick", "scene6", "--out", "d"}, "whole number"},
+      {{"--pick", "0", "--out", "d"}, "between 1 and"},
+      {{"--pick", ",", "--out", "d"}, "list of frames"},
+      {{"--pick", "5", "--out", "d", "--video", "v.y4m"}, "cannot go with --video"},
+      {{"--pick", "5", "--out", "d", "--every", "2"}, "cannot go with --every"},
+      {{"--video", "v.avi"}, ".y4m or .mp4"},
+      {{"--video", ".y4m"}, ".y4m or .mp4"},
+  };
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const auto& a : c.args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    try {
+      ParseCaptureOptions(c.args);
+      ADD_FAILURE() << "accepted";
+    } catch (const UsageError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+}
