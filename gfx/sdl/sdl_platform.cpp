@@ -127,11 +127,20 @@ class SdlPlatform : public TPlatform {
     if (videoStarted_) return true;
     // Without a display server SDL would probe its back ends noisily and end on one that shows
     // nothing. A console display (kmsdrm) can still be chosen with SDL_VIDEODRIVER.
-    const std::string x = Variable("DISPLAY"), wayland = Variable("WAYLAND_DISPLAY"),
-                      chosen = Variable("SDL_VIDEODRIVER");
+    const std::string x = Variable("DISPLAY"), chosen = Variable("SDL_VIDEODRIVER");
+    std::string wayland = Variable("WAYLAND_DISPLAY");
     if (x.empty() && wayland.empty() && chosen.empty()) {
       why = "no display: set DISPLAY or WAYLAND_DISPLAY";
       return false;
+    }
+    // A Wayland socket name is looked up in XDG_RUNTIME_DIR; without it the Wayland library
+    // cannot connect and says so on stderr in a line of its own.
+    if (!wayland.empty() && wayland.front() != '/' && Variable("XDG_RUNTIME_DIR").empty() && chosen.empty()) {
+      if (x.empty()) {
+        why = "no display: cannot open WAYLAND_DISPLAY=" + wayland + " (XDG_RUNTIME_DIR is not set)";
+        return false;
+      }
+      wayland.clear();
     }
     // One display server named: SDL tries that one alone. Were it to fail, SDL would go on to
     // the others, which print about themselves, and could end on one that shows nothing.

@@ -43,18 +43,32 @@ std::string UnusedDisplay() {
   }
 }
 
-TEST(SdlDisplayRefusal, UnreachableXServerIsNamedInOneLine) {
-  const std::string display = UnusedDisplay();
-  Env x("DISPLAY", display.c_str()), wayland("WAYLAND_DISPLAY", nullptr), driver("SDL_VIDEODRIVER", nullptr);
-  auto platform = MakeSdlPlatform();
-  WindowRequest request;
-  request.width = 800;
-  request.height = 600;
-  request.fullScreen = true;
-  std::string why;
-  EXPECT_FALSE(platform->CreateWindow(request, why));
-  EXPECT_EQ(why.rfind("no display: cannot open DISPLAY=" + display + " (", 0), 0u) << why;
-  EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+TEST(SdlDisplayRefusal, UnreachableServerIsNamedInOneLine) {
+  const std::string unused = UnusedDisplay();
+  struct Case {
+    const char *x, *wayland, *runtimeDir;
+    std::string expectedStart;
+  };
+  const Case cases[] = {
+      {unused.c_str(), nullptr, nullptr, "no display: cannot open DISPLAY=" + unused + " ("},
+      // A Wayland socket cannot be found without XDG_RUNTIME_DIR: refused before SDL tries.
+      {nullptr, "wl-test", nullptr, "no display: cannot open WAYLAND_DISPLAY=wl-test (XDG_RUNTIME_DIR is not set)"},
+      // ... and with an X server named too, only X is tried.
+      {unused.c_str(), "wl-test", nullptr, "no display: cannot open DISPLAY=" + unused + " ("},
+  };
+  for (const Case& c : cases) {
+    Env x("DISPLAY", c.x), wayland("WAYLAND_DISPLAY", c.wayland), runtime("XDG_RUNTIME_DIR", c.runtimeDir),
+        driver("SDL_VIDEODRIVER", nullptr);
+    auto platform = MakeSdlPlatform();
+    WindowRequest request;
+    request.width = 800;
+    request.height = 600;
+    request.fullScreen = true;
+    std::string why;
+    EXPECT_FALSE(platform->CreateWindow(request, why));
+    EXPECT_EQ(why.rfind(c.expectedStart, 0), 0u) << why;
+    EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+  }
 }
 
 }  // namespace
