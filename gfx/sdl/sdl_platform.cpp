@@ -13,6 +13,7 @@
 #include "gfx/sdl/sdl_keys.h"
 #include "gfx/sdl/sdl_window.h"
 #include "gfx/sdl/stop_signals.h"
+#include "gfx/sdl/video_choice.h"
 
 namespace {
 
@@ -125,64 +126,30 @@ class SdlPlatform : public TPlatform {
  private:
   bool StartVideo(std::string& why) {
     if (videoStarted_) return true;
-    // Without a display server SDL would probe its back ends noisily and end on one that shows
-    // nothing. A console display (kmsdrm) can still be chosen with SDL_VIDEODRIVER.
-    const std::string x = Variable("DISPLAY"), chosen = Variable("SDL_VIDEODRIVER");
-    std::string wayland = Variable("WAYLAND_DISPLAY");
-    if (x.empty() && wayland.empty() && chosen.empty()) {
-      why = "no display: set DISPLAY or WAYLAND_DISPLAY";
+    const VideoChoice choice = ChooseVideo(DisplaySettings::FromEnvironment());
+    if (!choice.refusal.empty()) {
+      why = choice.refusal;
       return false;
     }
-    // A Wayland socket name is looked up in XDG_RUNTIME_DIR; without it the Wayland library
-    // cannot connect and says so on stderr in a line of its own.
-    if (!wayland.empty() && wayland.front() != '/' && Variable("XDG_RUNTIME_DIR").empty() && chosen.empty()) {
-      if (x.empty()) {
-        why = "no display: cannot open WAYLAND_DISPLAY=" + wayland + " (XDG_RUNTIME_DIR is not set)";
-        return false;
-      }
-      wayland.clear();
-    }
-    // One display server named: SDL tries that one alone. Were it to fail, SDL would go on to
-    // the others, which print about themselves, and could end on one that shows nothing.
-    if (chosen.empty() && x.empty() != wayland.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, x.empty() ? "wayland" : "x11");
+    if (!choice.driver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.driver.c_str());
     // Full-screen windows give their mode back on focus loss by our own handling.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // The close button is the program's to answer; SDL must not turn it into a quit of its own.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     CatchStopSignals();
-    const std::string named = Named(x, wayland, chosen);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      why = "no display: cannot open " + named + " (" + SDL_GetError() + ")";
+      why = "no display: cannot open " + choice.named + " (" + SDL_GetError() + ")";
       return false;
     }
-    // Without a display SDL falls back to drivers that show nothing; the intro would then
-    // play unseen for ever.
+    // Drivers that show nothing: the intro would play unseen for ever.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      why = "no display: cannot open " + named + " (only a video driver that shows nothing)";
+      why = "no display: cannot open " + choice.named + " (only a video driver that shows nothing)";
       return false;
     }
     videoStarted_ = true;
     return true;
-  }
-
-  static std::string Variable(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-  }
-
-  // The settings that name a display, for the message when none opens: "DISPLAY=:1".
-  static std::string Named(const std::string& x, const std::string& wayland, const std::string& chosen) {
-    std::string out;
-    auto add = [&](const char* name, const std::string& value) {
-      if (value.empty()) return;
-      out += (out.empty() ? "" : ", ") + std::string(name) + "=" + value;
-    };
-    add("DISPLAY", x);
-    add("WAYLAND_DISPLAY", wayland);
-    add("SDL_VIDEODRIVER", chosen);
-    return out;
   }
 
   void Translate(const SDL_Event& e, const std::function<void(const PlatformEvent&)>& emit) {

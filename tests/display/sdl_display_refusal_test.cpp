@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gfx/sdl/sdl_platform.h"
+#include "gfx/sdl/video_choice.h"
 
 namespace {
 
@@ -43,31 +44,45 @@ std::string UnusedDisplay() {
   }
 }
 
-TEST(SdlDisplayRefusal, UnreachableServerIsNamedInOneLine) {
+TEST(SdlDisplayRefusal, UnreachableXServerIsNamedInOneLine) {
   const std::string unused = UnusedDisplay();
+  Env x("DISPLAY", unused.c_str()), wayland("WAYLAND_DISPLAY", nullptr), driver("SDL_VIDEODRIVER", nullptr);
+  auto platform = MakeSdlPlatform();
+  WindowRequest request;
+  request.width = 800;
+  request.height = 600;
+  request.fullScreen = true;
+  std::string why;
+  EXPECT_FALSE(platform->CreateWindow(request, why));
+  EXPECT_EQ(why.rfind("no display: cannot open DISPLAY=" + unused + " (", 0), 0u) << why;
+  EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+}
+
+TEST(VideoChoice, TheNamedServerAloneOrAReasonWhyNone) {
   struct Case {
-    const char *x, *wayland, *runtimeDir;
-    std::string expectedStart;
+    DisplaySettings settings;
+    std::string refusal, driver, named;
   };
   const Case cases[] = {
-      {unused.c_str(), nullptr, nullptr, "no display: cannot open DISPLAY=" + unused + " ("},
-      // A Wayland socket cannot be found without XDG_RUNTIME_DIR: refused before SDL tries.
-      {nullptr, "wl-test", nullptr, "no display: cannot open WAYLAND_DISPLAY=wl-test (XDG_RUNTIME_DIR is not set)"},
-      // ... and with an X server named too, only X is tried.
-      {unused.c_str(), "wl-test", nullptr, "no display: cannot open DISPLAY=" + unused + " ("},
+      {{}, "no display: set DISPLAY or WAYLAND_DISPLAY", "", ""},
+      {{":1", "", "", ""}, "", "x11", "DISPLAY=:1"},
+      {{"", "wayland-0", "/run/user/0", ""}, "", "wayland", "WAYLAND_DISPLAY=wayland-0"},
+      // Both named: SDL's own order.
+      {{":1", "wayland-0", "/run/user/0", ""}, "", "", "DISPLAY=:1, WAYLAND_DISPLAY=wayland-0"},
+      // A Wayland socket name cannot be found without XDG_RUNTIME_DIR; a full path can.
+      {{"", "wayland-0", "", ""}, "no display: cannot open WAYLAND_DISPLAY=wayland-0 (XDG_RUNTIME_DIR is not set)", "", ""},
+      {{":1", "wayland-0", "", ""}, "", "x11", "DISPLAY=:1"},
+      {{"", "/run/w/wayland-0", "", ""}, "", "wayland", "WAYLAND_DISPLAY=/run/w/wayland-0"},
+      // A driver chosen by hand is SDL's to find.
+      {{"", "", "", "kmsdrm"}, "", "", "SDL_VIDEODRIVER=kmsdrm"},
+      {{"", "wayland-0", "", "wayland"}, "", "", "WAYLAND_DISPLAY=wayland-0, SDL_VIDEODRIVER=wayland"},
   };
   for (const Case& c : cases) {
-    Env x("DISPLAY", c.x), wayland("WAYLAND_DISPLAY", c.wayland), runtime("XDG_RUNTIME_DIR", c.runtimeDir),
-        driver("SDL_VIDEODRIVER", nullptr);
-    auto platform = MakeSdlPlatform();
-    WindowRequest request;
-    request.width = 800;
-    request.height = 600;
-    request.fullScreen = true;
-    std::string why;
-    EXPECT_FALSE(platform->CreateWindow(request, why));
-    EXPECT_EQ(why.rfind(c.expectedStart, 0), 0u) << why;
-    EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+    const VideoChoice choice = ChooseVideo(c.settings);
+    const std::string label = c.settings.x + "|" + c.settings.wayland + "|" + c.settings.runtimeDir + "|" + c.settings.chosen;
+    EXPECT_EQ(choice.refusal, c.refusal) << label;
+    EXPECT_EQ(choice.driver, c.driver) << label;
+    EXPECT_EQ(choice.named, c.named) << label;
   }
 }
 
