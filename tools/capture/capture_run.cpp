@@ -26,9 +26,10 @@ constexpr int kEscape = 27;
 constexpr int64_t kSceneFiveFrames = 360;  // 6 s
 // A rough length of a run to 6 s into scene 5, for the progress bar only.
 constexpr int64_t kNominalRunFrames = 351 * 60 + kSceneFiveFrames;
-// Switching between OpenGL and the driver that draws nothing reopens the display, which costs
-// about as much as drawing a few frames; up to this many frames apart, keep drawing instead.
-constexpr int64_t kKeepDrawingGap = 3;
+// Switching between OpenGL and the driver that draws nothing reopens the display; a switch there
+// and back costs about as much as drawing two frames of a scene, so up to this many frames apart
+// it is cheaper to keep drawing.
+constexpr int64_t kKeepDrawingGap = 2;
 
 // The sound of a span of virtual time: the mixer's frames from the span's first millisecond up
 // to its end, counted from the moment the music started (the clock in frame 1).

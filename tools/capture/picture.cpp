@@ -21,28 +21,46 @@ int64_t Picture::Count(int x0, int y0, int x1, int y1, const std::function<bool(
   return n;
 }
 
+namespace {
+void AppendToVector(png_structp png, png_bytep data, size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+void NoFlush(png_structp) {}
+[[noreturn]] void Fail(png_structp, png_const_charp message) { throw std::runtime_error(message); }
+constexpr int kPngCompressionLevel = 3;
+}  // namespace
+
 std::vector<uint8_t> Picture::EncodePng() const {
   if (Empty() || rgba.size() != size_t(width) * height * 4) throw std::runtime_error("no picture to write");
   // The screen has no meaningful alpha: write opaque RGB.
   std::vector<uint8_t> rgb(size_t(width) * height * 3);
   for (size_t i = 0, n = size_t(width) * height; i < n; ++i) std::copy_n(&rgba[i * 4], 3, &rgb[i * 3]);
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(width);
-  image.height = png_uint_32(height);
-  image.format = PNG_FORMAT_RGB;
-  png_alloc_size_t size = 0;
-  // The first call measures, the second writes.
-  if (png_image_write_get_memory_size(image, size, 0, rgb.data(), 0, nullptr)) {
-    std::vector<uint8_t> bytes(size);
-    if (png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr)) {
-      bytes.resize(size);
-      return bytes;
-    }
+
+  std::vector<uint8_t> bytes;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    throw std::runtime_error("cannot encode the picture: out of memory");
   }
-  const std::string why = image.message[0] ? image.message : "cannot encode the picture";
-  png_image_free(&image);
-  throw std::runtime_error(why);
+  try {
+    png_set_write_fn(png, &bytes, AppendToVector, NoFlush);
+    // Frames are written by the thousand: a fast setting that still shrinks flat areas well.
+    png_set_compression_level(png, kPngCompressionLevel);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    std::vector<png_bytep> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) rows[size_t(y)] = &rgb[size_t(y) * width * 3];
+    png_set_rows(png, info, rows.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  } catch (...) {
+    png_destroy_write_struct(&png, &info);
+    throw;
+  }
+  png_destroy_write_struct(&png, &info);
+  return bytes;
 }
 
 bool Picture::WritePng(const std::string& path, std::string& why) const {
