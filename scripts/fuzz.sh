@@ -44,14 +44,17 @@ for t in "${targets[@]}"; do
   log="$out/logs/$t.log"
   echo "fuzz: $t for ${seconds}s (log $log)"
   before=$(ls "$out/findings" | wc -l)
-  # Leaks are checked; an allocation above 512 MB from one input counts as a finding.
-  ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  started=$SECONDS
+  # Leaks are checked (but for the library leak named in scripts/lsan.supp); an allocation
+  # above 512 MB from one input counts as a finding.
+  LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$out/$t" "$out/corpus/$kind" "$out/seeds/$kind" -max_total_time="$seconds" -max_len="$max_len" \
     -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=1 \
     -artifact_prefix="$out/findings/$t-" >"$log" 2>&1 || status=1
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
   after=$(ls "$out/findings" | wc -l)
-  summary+=("$t: ${runs} executions in ${seconds}s, corpus $(ls "$out/corpus/$kind" | wc -l) files, $((after - before)) new findings")
+  summary+=("$t: ${runs} executions in $((SECONDS - started))s, corpus $(ls "$out/corpus/$kind" | wc -l) files, $((after - before)) new findings")
 done
 printf 'fuzz: %s\n' "${summary[@]}"
 if [ "$status" -ne 0 ]; then
