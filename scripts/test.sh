@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
-# Runs every test: the decoders, pixel buffers and the mixer under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the whole suite of the normal build under ctest (last, so
-# its summary closes the output).
+# Runs every test twice: first the whole suite built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (in build-asan; any report stops that test, leaks included), then the
+# normal build's suite, last, so that its summary closes the output. Fails if either failed.
 set -euo pipefail
 build=${1:-build}
 asan=build-asan
-sanitized=(test_assets test_pixmap test_sound test_render2d test_image)
-cmake -S . -B "$asan" -DINTRO_SANITIZE=ON >/dev/null
-cmake --build "$asan" -j "$(nproc)" --target "${sanitized[@]}"
-for t in "${sanitized[@]}"; do
-  ASAN_OPTIONS=detect_leaks=1 "$asan/tests/$t" --gtest_brief=1
-done
+jobs=$(nproc)
 
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+cmake -S . -B "$asan" -DINTRO_SANITIZE=ON >/dev/null
+cmake --build "$asan" -j "$jobs"
+# Leaks inside the system's libraries that are not ours are listed, with reasons, in lsan.supp.
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
+asan_status=0
+echo "test: the sanitized suite ($asan)"
+ctest --test-dir "$asan" --output-on-failure -j "$jobs" || asan_status=$?
+unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+
+echo "test: the normal suite ($build)"
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
+if [ "$asan_status" -ne 0 ]; then
+  echo "test: the sanitized suite in $asan failed (see its report above)" >&2
+  exit "$asan_status"
+fi
+exit "$status"
