@@ -1,6 +1,7 @@
 // Start-up: everything the presentation runs on is prepared here, once, in a fixed order. The
 // order matters beyond tidiness: the random draws (cloud heights, the credits' first delay, the
 // stars) and the clock readings stored here shape every later frame.
+#include <future>
 #include <stdexcept>
 
 #include "assets/embedded_files.h"
@@ -14,6 +15,7 @@
 #include "intro/tables.h"
 #include "sound/audio.h"
 #include "sound/ogg_loader.h"
+#include "sound/sample_loader.h"
 #include "support/random.h"
 
 namespace {
@@ -75,6 +77,15 @@ void Startup(IntroState& s) {
 
   StartModules();
 
+  // Decoding the music takes about as long as everything else here together, and touches
+  // nothing the rest reads or writes (the file table and the loader chains are only read), so
+  // it runs on a second thread while the display opens and the pictures load. The sound is
+  // made from it last, just before it starts; a decoding failure surfaces there, with the
+  // same error as before.
+  auto musicSample = std::async(std::launch::async, [] {
+    return LoadAudioSampleFromUrl(Url(std::string("incbin::eggi2.ogg")));
+  });
+
   // Drawing into a display that does not exist would show nothing for ever: stop here instead.
   if (!OpenDisplay(800, 600, 32, 60, 0))
     throw std::runtime_error("cannot open the 800 x 600 full-screen display: " + LastDisplayError());
@@ -85,7 +96,6 @@ void Startup(IntroState& s) {
   s.ringGlow.fill(0);
 
   s.images.sunflowerStrip = LoadImageStrip("incbin::sunflower_ani1.png", 64, 64, 0, 12, 1);
-  s.music = LoadSoundFromUrl("incbin::eggi2.ogg", 1);
   s.images.endPicture = LoadImageFile("incbin::theend.png", -1);
   s.images.eggStrip = LoadImageStrip("incbin::mr_egg3.png", 64, 64, 0, 59, 1);
 
@@ -146,6 +156,7 @@ void Startup(IntroState& s) {
   PlaceStars(s);
   SetBandColours(s);
   HidePointer();
+  s.music = LoadSoundFromUrl(SoundUrl(musicSample.get()), 1);
   // A track that failed to decode leaves the intro silent rather than broken.
   if (s.music) PlaySoundOnChannel(s.music, nullptr);
 }

@@ -11,6 +11,7 @@
 #include <GL/gl.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -63,7 +64,8 @@ const char* PartName(int32_t scene) {
 int main(int argc, char** argv) {
   const Options options = Parse(argc, argv);
   try {
-    const auto windows = ChooseWindows(FindSceneStarts(), options.warmUp, options.measured);
+    std::vector<double> logicOnly;
+    const auto windows = ChooseWindows(FindSceneStarts(&logicOnly), options.warmUp, options.measured);
     std::ofstream hashes;
     if (!options.hashes.empty()) hashes.open(options.hashes);
 
@@ -83,7 +85,7 @@ int main(int argc, char** argv) {
       if (hashes.is_open()) hashes << run.Frame() << ' ' << std::hex << Fnv1a(run.ReadPixels()) << std::dec << '\n';
     });
 
-    std::printf("# part frames first | logic+submission CPU ms: median p99 | wall ms: median p99 | finished ms: median p99\n");
+    std::printf("# part frames first | logic+submission CPU ms: median p99 | wall ms: median p99 | finished ms: median p99 | logic alone (no drawing) CPU ms: median p99 | heap kB after\n");
     for (const FrameWindow& w : windows) {
       while (run.Frame() < w.first - 1 && run.Step()) {
       }
@@ -102,8 +104,11 @@ int main(int argc, char** argv) {
       heapPeakKb = std::max(heapPeakKb, HeapInUseKb());
       run.Draw(false);
       const Spread c = SpreadOf(cpu), l = SpreadOf(wall), f = SpreadOf(finished);
-      std::printf("frames %s %zu %lld | %.3f %.3f | %.3f %.3f | %.2f %.2f\n", PartName(w.scene), cpu.size(),
-                  static_cast<long long>(w.first + w.warmUp), c.median, c.p99, l.median, l.p99, f.median, f.p99);
+      const size_t from = std::min(logicOnly.size(), size_t(w.first + w.warmUp - 1));
+      const Spread o = SpreadOf({logicOnly.begin() + from, logicOnly.begin() + std::min(logicOnly.size(), from + cpu.size())});
+      std::printf("frames %s %zu %lld | %.3f %.3f | %.3f %.3f | %.2f %.2f | %.3f %.3f | %lld\n", PartName(w.scene),
+                  cpu.size(), static_cast<long long>(w.first + w.warmUp), c.median, c.p99, l.median, l.p99, f.median,
+                  f.p99, o.median, o.p99, static_cast<long long>(HeapInUseKb()));
       std::fflush(stdout);
     }
     const int64_t peakKb = PeakResidentKb();

@@ -36,41 +36,44 @@ struct Recorder {
     ++frame.glCalls;
     frame.ops.push_back(op);
   }
-  // Appends triangles (or points, lines) to the vertex list, joining the previous draw when
-  // nothing came between them.
-  void Emit(GLenum drawMode, const std::vector<RecordedVertex>& v) {
-    if (v.empty()) return;
+  // Appends the primitive's vertices once and the indices that draw them as points, lines or
+  // triangles, joining the previous draw when nothing came between them.
+  void Emit(GLenum drawMode, const std::vector<RecordedVertex>& v, const std::vector<uint32_t>& local) {
+    if (local.empty()) return;
     auto& ops = frame.ops;
     if (ops.empty() || ops.back().kind != RecordedOp::Draw || ops.back().a != drawMode) {
       RecordedOp d{RecordedOp::Draw};
       d.a = drawMode;
-      d.b = uint32_t(frame.vertices.size());
+      d.b = uint32_t(frame.indices.size());
+      d.box[1] = int32_t(frame.vertices.size());
       ops.push_back(d);
     }
+    const auto base = uint32_t(frame.vertices.size());
     frame.vertices.insert(frame.vertices.end(), v.begin(), v.end());
-    ops.back().box[0] += int32_t(v.size());
+    for (uint32_t i : local) frame.indices.push_back(base + i);
+    ops.back().box[0] += int32_t(local.size());
   }
   void End() {
     const auto& p = primitive;
-    std::vector<RecordedVertex> out;
+    const auto n = uint32_t(p.size());
+    std::vector<uint32_t> out;
     switch (mode) {
       case GL_POINTS:
-        out = p;
-        Emit(GL_POINTS, out);
+        for (uint32_t i = 0; i < n; ++i) out.push_back(i);
+        Emit(GL_POINTS, p, out);
         break;
       case GL_LINES:
-        out.assign(p.begin(), p.begin() + (p.size() / 2) * 2);
-        Emit(GL_LINES, out);
+        for (uint32_t i = 0; i + 1 < n; i += 2) out.insert(out.end(), {i, i + 1});
+        Emit(GL_LINES, p, out);
         break;
       case GL_POLYGON:  // convex: a fan round the first vertex
       case GL_TRIANGLE_FAN:
-        for (size_t i = 1; i + 1 < p.size(); ++i) out.insert(out.end(), {p[0], p[i], p[i + 1]});
-        Emit(GL_TRIANGLES, out);
+        for (uint32_t i = 1; i + 1 < n; ++i) out.insert(out.end(), {0, i, i + 1});
+        Emit(GL_TRIANGLES, p, out);
         break;
-      case GL_QUADS:
-        for (size_t i = 0; i + 3 < p.size(); i += 4)
-          out.insert(out.end(), {p[i], p[i + 1], p[i + 2], p[i], p[i + 2], p[i + 3]});
-        Emit(GL_TRIANGLES, out);
+      case GL_QUADS:  // drawn as sent: textured quads split any other way sample other texels
+        for (uint32_t i = 0; i + 3 < n; i += 4) out.insert(out.end(), {i, i + 1, i + 2, i + 3});
+        Emit(GL_QUADS, std::vector<RecordedVertex>(p.begin(), p.begin() + out.size()), out);
         break;
       default:
         ++frame.unsupported;
@@ -165,7 +168,7 @@ void glVertex2f(GLfloat x, GLfloat y) {
   Recorder& r = Rec();
   if (r.on) {
     ++r.frame.glCalls;
-    r.primitive.push_back(RecordedVertex{x, y, r.s, r.t, {r.color[0], r.color[1], r.color[2], r.color[3]}});
+    r.primitive.push_back(RecordedVertex{x, y, r.s, r.t, {r.color[0] / 255.0f, r.color[1] / 255.0f, r.color[2] / 255.0f, r.color[3] / 255.0f}});
   }
   real(x, y);
 }
@@ -320,10 +323,18 @@ GLReplay::GLReplay(const RecordedFrame& frame) : frame_(frame) {
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(frame.vertices.size() * sizeof(RecordedVertex)), frame.vertices.data(),
                GL_STATIC_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glGenBuffers(1, &indexBuffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(frame.indices.size() * sizeof(uint32_t)), frame.indices.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   for (const auto& op : frame.ops) draws_ += op.kind == RecordedOp::Draw;
 }
 
-GLReplay::~GLReplay() { glDeleteBuffers(1, &buffer_); }
+GLReplay::~GLReplay() {
+  glDeleteBuffers(1, &buffer_);
+  glDeleteBuffers(1, &indexBuffer_);
+}
 
 void GLReplay::Run() const {
   static const auto enable = Real<decltype(&::glEnable)>("glEnable");
@@ -338,13 +349,14 @@ void GLReplay::Run() const {
   static const auto color = Real<decltype(&::glColor4ub)>("glColor4ub");
 
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   const auto stride = GLsizei(sizeof(RecordedVertex));
   glVertexPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(RecordedVertex, x)));
   glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(RecordedVertex, s)));
-  glColorPointer(4, GL_UNSIGNED_BYTE, stride, reinterpret_cast<const void*>(offsetof(RecordedVertex, rgba)));
+  glColorPointer(4, GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(RecordedVertex, rgba)));
   for (const RecordedOp& op : frame_.ops) {
     switch (op.kind) {
       case RecordedOp::Enable: enable(op.a); break;
@@ -356,13 +368,20 @@ void GLReplay::Run() const {
       case RecordedOp::ClearColor: clearColor(op.f[0], op.f[1], op.f[2], op.f[3]); break;
       case RecordedOp::Scissor: scissor(op.box[0], op.box[1], op.box[2], op.box[3]); break;
       case RecordedOp::LineWidth: lineWidth(op.f[0]); break;
-      case RecordedOp::Draw: glDrawArrays(op.a, GLint(op.b), op.box[0]); break;
+      case RecordedOp::Draw:
+        if (op.a == GL_QUADS) {  // whole quads, one after the other: no indices needed
+          glDrawArrays(GL_QUADS, op.box[1], op.box[0]);
+          break;
+        }
+        glDrawElements(op.a, op.box[0], GL_UNSIGNED_INT, reinterpret_cast<const void*>(size_t(op.b) * 4));
+        break;
     }
   }
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   // The colour after drawing from a colour array is undefined: put back the frame's last one.
   color(frame_.lastColor[0], frame_.lastColor[1], frame_.lastColor[2], frame_.lastColor[3]);
 }

@@ -1,28 +1,30 @@
 #pragma once
 // What one frame sent to OpenGL, recorded by interposing the GL 1.1 calls the drawing layer
 // makes (only the executable that links gl_recording.cpp records), and that frame replayed in
-// the cheapest way we know that draws the same pixels: every vertex in one buffer object made
-// beforehand, consecutive primitives of one kind in one glDrawArrays, polygons and quads as
-// triangles, colour and texture coordinates per vertex, the state changes as recorded.
+// the cheapest way we know that draws the same pixels: every vertex and index in buffer objects
+// made beforehand, consecutive primitives of one kind in one indexed draw, polygons and quads as
+// the triangles GL makes of them, colour and texture coordinates per vertex, the state changes
+// as recorded.
 #include <cstdint>
 #include <vector>
 
 struct RecordedVertex {
   float x, y, s, t;
-  uint8_t rgba[4];
+  float rgba[4];  // as GL turns glColor4ub's bytes into floats (byte / 255)
 };
 
 struct RecordedOp {
   enum Kind : uint8_t { Enable, Disable, BlendFunc, AlphaFunc, BindTexture, Clear, ClearColor, Scissor, LineWidth, Draw };
   Kind kind;
-  uint32_t a = 0, b = 0;        // caps, factors, texture name, mode, first vertex
-  int32_t box[4] = {0, 0, 0, 0};  // scissor box; Draw: box[0] is the vertex count
+  uint32_t a = 0, b = 0;        // caps, factors, texture name; Draw: mode, first index
+  int32_t box[4] = {0, 0, 0, 0};  // scissor box; Draw: index count, first vertex
   float f[4] = {0, 0, 0, 0};    // alpha reference, line width, clear colour
 };
 
 struct RecordedFrame {
   std::vector<RecordedOp> ops;  // the state at the start first, then the frame's calls
-  std::vector<RecordedVertex> vertices;
+  std::vector<RecordedVertex> vertices;  // each vertex sent, once
+  std::vector<uint32_t> indices;        // Draw ops index into these
   uint8_t lastColor[4] = {255, 255, 255, 255};
   int64_t glCalls = 0;      // calls the frame made
   int64_t unsupported = 0;  // calls the replay cannot repeat (glBegin modes it does not know)
@@ -45,6 +47,6 @@ class GLReplay {
 
  private:
   const RecordedFrame& frame_;
-  uint32_t buffer_ = 0;
+  uint32_t buffer_ = 0, indexBuffer_ = 0;
   int64_t draws_ = 0;
 };

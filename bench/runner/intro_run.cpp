@@ -83,11 +83,19 @@ void IntroRun::OnPresent(PresentHook hook) { platform_->hook = std::move(hook); 
 
 std::vector<uint8_t> IntroRun::ReadPixels() { return platform_->ReadWindowPixels(); }
 
-std::array<int64_t, 6> FindSceneStarts() {
+std::array<int64_t, 6> FindSceneStarts(std::vector<double>* logicMillis) {
   std::array<int64_t, 6> starts{};
   IntroRun run;
   int32_t seen = -1;
-  while (seen < 5 && run.Step()) {
+  // Past scene 5's start far enough for its stretch of frames too.
+  for (int64_t extra = 4000; extra > 0;) {
+    const double t0 = ThreadCpuMillis();
+    if (!run.Step()) break;
+    if (logicMillis) logicMillis->push_back(ThreadCpuMillis() - t0);
+    if (seen == 5) {
+      --extra;
+      continue;
+    }
     // A scene's block first draws in the frame after the one that changed the index.
     for (int32_t k = seen + 1; k <= std::min(run.State().sceneIndex, 5); ++k) starts[k] = run.Frame() + 1;
     seen = run.State().sceneIndex;

@@ -7,13 +7,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "intro/state.h"
 
 class TPlatform;
 
-// The first frame (counting from 1) of scene 0 to 5, from a run that draws nothing.
-std::array<int64_t, 6> FindSceneStarts();
+// The first frame (counting from 1) of scene 0 to 5, from a run that draws nothing. With
+// `logicMillis`, also this thread's CPU time of every frame of that run (index 0 is frame 1):
+// the intro's own logic with a drawing driver that does nothing.
+std::array<int64_t, 6> FindSceneStarts(std::vector<double>* logicMillis = nullptr);
 
 // A stretch of frames of one part of the intro: the opening (index -1) or a scene.
 struct FrameWindow {

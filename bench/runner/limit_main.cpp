@@ -9,6 +9,8 @@
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -49,7 +51,7 @@ int main(int argc, char** argv) {
     IntroRun run;
     enum class Mode { Off, Time, Record } mode = Mode::Off;
     double wall0 = 0;
-    std::vector<double> ours, limit;
+    std::vector<double> ours, limit, limitCpu;
     int32_t recorded = 0, same = 0;
     int64_t draws = 0, vertices = 0, calls = 0, unsupported = 0;
     run.OnPresent([&] {
@@ -63,13 +65,32 @@ int main(int argc, char** argv) {
         const GLReplay replay(frame);
         glFinish();
         for (int32_t r = 0; r < options.replays; ++r) {
-          const double t0 = WallMillis();
+          const double t0 = WallMillis(), c0 = ThreadCpuMillis();
           replay.Run();
+          limitCpu.push_back(ThreadCpuMillis() - c0);
           glFinish();
           limit.push_back(WallMillis() - t0);
         }
         ++recorded;
-        same += run.ReadPixels() == drawn;
+        const std::vector<uint8_t> replayed = run.ReadPixels();
+        same += replayed == drawn;
+        if (std::getenv("BENCH_DIFF") && replayed != drawn && replayed.size() == drawn.size()) {
+          size_t count = 0, first = 0;
+          for (size_t k = 0; k < drawn.size(); k += 4)
+            if (std::memcmp(&drawn[k], &replayed[k], 4) != 0 && count++ == 0) first = k;
+          std::fprintf(stderr, "frame %lld: %zu pixels differ, first at (%zu, %zu): %d %d %d vs %d %d %d\n",
+                       static_cast<long long>(run.Frame()), count, (first / 4) % 800, (first / 4) / 800, drawn[first],
+                       drawn[first + 1], drawn[first + 2], replayed[first], replayed[first + 1], replayed[first + 2]);
+          for (const auto* which : {&drawn, &replayed}) {
+            const std::string name = std::string(std::getenv("BENCH_DIFF")) + "/" + std::to_string(run.Frame()) +
+                                     (which == &drawn ? "_ours.ppm" : "_replay.ppm");
+            if (FILE* f = std::fopen(name.c_str(), "wb")) {
+              std::fprintf(f, "P6 800 600 255\n");
+              for (size_t k = 0; k < which->size(); k += 4) std::fwrite(&(*which)[k], 1, 3, f);
+              std::fclose(f);
+            }
+          }
+        }
         draws += replay.DrawCalls();
         vertices += int64_t(frame.vertices.size());
         calls += frame.glCalls;
@@ -77,7 +98,7 @@ int main(int argc, char** argv) {
       }
     });
 
-    std::printf("# part | recorded same-pixels | renderer limit ms: median | intro finished ms here: median | "
+    std::printf("# part | recorded same-pixels | renderer limit ms: median, its submission CPU ms: median | intro finished ms here: median | "
                 "per recorded frame: draws vertices our-GL-calls\n");
     for (const FrameWindow& w : windows) {
       while (run.Frame() < w.first - 1 && run.Step()) {
@@ -86,6 +107,7 @@ int main(int argc, char** argv) {
       for (int32_t i = 0; i < w.warmUp; ++i) run.Step();
       ours.clear();
       limit.clear();
+      limitCpu.clear();
       recorded = same = 0;
       draws = vertices = calls = unsupported = 0;
       for (int32_t i = 0; i < w.measured; ++i) {
@@ -97,10 +119,10 @@ int main(int argc, char** argv) {
       }
       mode = Mode::Off;
       run.Draw(false);
-      const Spread l = SpreadOf(limit), o = SpreadOf(ours);
+      const Spread l = SpreadOf(limit), lc = SpreadOf(limitCpu), o = SpreadOf(ours);
       const int32_t n = recorded ? recorded : 1;
-      std::printf("limit %s | %d %d | %.2f | %.2f | %lld %lld %lld%s\n", PartName(w.scene), recorded, same, l.median,
-                  o.median, static_cast<long long>(draws / n), static_cast<long long>(vertices / n),
+      std::printf("limit %s | %d %d | %.2f %.3f | %.2f | %lld %lld %lld%s\n", PartName(w.scene), recorded, same,
+                  l.median, lc.median, o.median, static_cast<long long>(draws / n), static_cast<long long>(vertices / n),
                   static_cast<long long>(calls / n), unsupported ? " (unsupported calls seen)" : "");
       std::fflush(stdout);
     }

@@ -23,6 +23,7 @@
 #include "gfx/display.h"
 #include "gfx/offscreen/offscreen_platform.h"
 #include "gfx/render2d.h"
+#include "gfx/render2d_module.h"
 #include "intro/scenes.h"
 #include "sound/output/open_audio_output.h"
 
@@ -59,6 +60,7 @@ int Child() {
 
 int EmptyGL() {
   SetPlatform(std::make_unique<OffscreenPlatform>());
+  StartRender2DModule();
   if (!OpenDisplay(800, 600, 32, 60, 0)) return 1;
   ClearFrame();
   PresentFrame(0);
