@@ -54,15 +54,15 @@ if [ "$drawn" -ne 1 ]; then
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
   exit 1
 fi
-sleep 1
-# Held for half a second: the program asks once per frame whether Escape is held, so a press
-# and release that both fall between two frames would go unseen.
-xdotool keydown Escape; sleep 0.5; xdotool keyup Escape
+# Held until the program is gone: it asks once per frame whether Escape is held, so a press
+# and release that both fall between two frames (a slow frame under load) would go unseen.
 # The intro fades for 200 frames; llvmpipe may be slow, so allow generous wall time.
-for _ in $(seq 1 120); do
+xdotool keydown Escape
+for _ in $(seq 1 600); do
   kill -0 "$pid" 2>/dev/null || break
-  sleep 0.5
+  sleep 0.1
 done
+xdotool keyup Escape
 if kill -0 "$pid" 2>/dev/null; then
   echo "still running 60 s after Escape" >"$work/why"
   kill "$pid"; wait "$pid" 2>/dev/null

@@ -30,8 +30,10 @@ for _ in $(seq 1 120); do
   awk -v g="$green" 'BEGIN { exit !(g > 0.3) }' && break
   sleep 0.5
 done
-xdotool keydown Escape; sleep 0.5; xdotool keyup Escape
-for _ in $(seq 1 60); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
+# Held until the probe is gone: it asks once per frame.
+xdotool keydown Escape
+for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+xdotool keyup Escape
 kill "$pid" 2>/dev/null
 wait "$pid"
 echo $? >"$work/code"
