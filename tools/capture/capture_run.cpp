@@ -167,6 +167,9 @@ CaptureResult RunCapture(const CaptureOptions& o, Progress& progress, const std:
     return std::max(spanMatters ? *spanEnd : 0, choice.LastPick().value_or(0));
   };
   const auto inSpan = [&](int64_t f) { return spanMatters && f >= o.from && (!spanEnd || f <= *spanEnd); };
+  // The frames the throughput is measured over: the span's, or every frame run for picked ones.
+  const auto counted = [&](int64_t f) { return spanMatters ? inSpan(f) : true; };
+  const int64_t countFrom = spanMatters ? o.from : 1;
 
   int64_t elapsed = 0;  // virtual milliseconds from the start of frame 1
   Clock::duration spanTime{}, introTime{};
@@ -184,19 +187,20 @@ CaptureResult RunCapture(const CaptureOptions& o, Progress& progress, const std:
     }
 
     const int32_t clock = intro.Platform().Millis();
+    if (counted(f) && result.firstFrame == 0) progress.Begin();
     const auto started = Clock::now();
     const bool presented = intro.Step();
     const auto ran = Clock::now();
-    if (inSpan(f)) {
+    if (counted(f)) {
       if (result.firstFrame == 0) result.firstFrame = f;
       result.lastFrame = f;
       introTime += ran - started;
-      if (trace) trace->Add(f, clock, intro.State());
     }
+    if (trace && inSpan(f)) trace->Add(f, clock, intro.State());
     if (!presented) {
       result.endedInFrame = f;
       result.exitCode = intro.ExitCode();
-      if (inSpan(f)) spanTime += Clock::now() - started;
+      if (counted(f)) spanTime += Clock::now() - started;
       break;
     }
     const int64_t frameStart = elapsed;
@@ -214,9 +218,10 @@ CaptureResult RunCapture(const CaptureOptions& o, Progress& progress, const std:
       ++result.pictures;
     }
     if (audio && inSpan(f)) audio->AddFrame(frameStart, elapsed);
-    if (inSpan(f)) {
+    if (counted(f)) {
       spanTime += Clock::now() - started;
-      progress.Update(f - o.from + 1, spanEnd ? *spanEnd - o.from + 1 : std::max<int64_t>(kNominalRunFrames - o.from + 1, 1));
+      const auto end = runEnd();
+      progress.Update(f - countFrom + 1, (end ? *end : std::max(kNominalRunFrames, o.from)) - countFrom + 1);
     }
   }
   progress.Done();

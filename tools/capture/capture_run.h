@@ -12,7 +12,7 @@
 #include "tools/capture/progress.h"
 
 struct CaptureResult {
-  int64_t firstFrame = 0, lastFrame = 0;  // the span's frames that ran (0, 0 when none)
+  int64_t firstFrame = 0, lastFrame = 0;  // the frames measured: the span's that ran, or all for picks (0, 0: none)
   int64_t pictures = 0;
   int64_t audioFrames = 0;                // 44 100 Hz frames written
   int64_t endedInFrame = 0;               // the frame in which the intro ended, 0 when it did not

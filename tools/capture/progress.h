@@ -8,6 +8,8 @@
 class Progress {
  public:
   Progress(std::FILE* out, bool bar) : out_(out), bar_(bar) {}
+  // The first counted frame starts now: the rate is measured from here.
+  void Begin() { start_ = Clock::now(); }
   // `total` may be an estimate; at most ten redraws a second.
   void Update(int64_t done, int64_t total);
   // Clears the bar.
