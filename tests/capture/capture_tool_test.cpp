@@ -139,7 +139,8 @@ TEST(CaptureTool, TheSameCaptureTwiceIsByteIdentical) {
 TEST(CaptureTool, AFrameIsWhatTheHarnessRendersForIt) {
   constexpr int64_t kFrame = 760;  // the logo, the scroller, scene 0 fading in, stars
   const ScratchDir d;
-  const ToolRun run = RunCaptureTool({"--from", std::to_string(kFrame), "--frames", "1", "--out", d / "png",
+  // The capture draws from two frames before on; the harness switches to drawing for the frame.
+  const ToolRun run = RunCaptureTool({"--from", std::to_string(kFrame - 2), "--frames", "3", "--out", d / "png",
                                       "--video", d / "v.y4m"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
@@ -156,10 +157,12 @@ TEST(CaptureTool, AFrameIsWhatTheHarnessRendersForIt) {
     if (i % 4 != 3 && got.rgba[i] != expected.rgba[i]) ++differing;
   EXPECT_EQ(differing, 0);
 
+  // The video's third frame is the same picture.
   const auto video = ReadFile(d.Path() / "v.y4m");
-  ASSERT_EQ(video.size(), kY4mHeader.size() + kY4mFrameBytes);
-  EXPECT_EQ(std::string(video.begin() + kY4mHeader.size(), video.begin() + kY4mHeader.size() + 6), "FRAME\n");
-  EXPECT_TRUE(std::equal(video.begin() + kY4mHeader.size() + 6, video.end(), ToYuv420(expected).begin()));
+  ASSERT_EQ(video.size(), kY4mHeader.size() + 3 * kY4mFrameBytes);
+  const auto third = video.begin() + ptrdiff_t(kY4mHeader.size() + 2 * kY4mFrameBytes);
+  EXPECT_EQ(std::string(third, third + 6), "FRAME\n");
+  EXPECT_TRUE(std::equal(third + 6, video.end(), ToYuv420(expected).begin()));
 }
 
 TEST(CaptureTool, TheTraceAndSoundOfAWholeRunFollowTheTimeline) {
@@ -260,9 +263,10 @@ TEST(CaptureTool, MistakesExitWithTwoAndOutputFailuresWithOneLeavingNothing) {
       {{"--trace", d / "t.csv", "--video", "/dev/full"}, "No space left on device"},
       {{"--audio", d / "a.wav", "--trace", d / "plain/t.csv"}, "Not a directory"},
       {{"--trace", d / "t.csv", "--out", d / "plain/png"}, "plain/png"},
+      {{"--trace", d / "t.csv", "--escape-at", "10", "--from", "500"}, "ended in frame 210, before frame 500"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.args.back());
+    SCOPED_TRACE(c.says);
     auto args = c.args;
     args.insert(args.end(), {"--frames", "2"});
     const ToolRun run = RunCaptureTool(args);
