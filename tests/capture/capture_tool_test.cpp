@@ -253,7 +253,7 @@ TEST(CaptureTool, MistakesExitWithTwoAndOutputFailuresWithOneLeavingNothing) {
   const ToolRun usage = RunCaptureTool({"--frames", "x", "--trace", d / "t.csv"});
   EXPECT_EQ(usage.exitCode, 2);
   EXPECT_NE(usage.err.find("whole number"), std::string::npos) << usage.err;
-  EXPECT_NE(usage.err.find("usage:"), std::string::npos) << usage.err;
+  EXPECT_NE(usage.err.find("--help"), std::string::npos) << usage.err;
 
   const struct {
     std::vector<std::string> args;

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   try {
     options = ParseCaptureOptions(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "intro-capture: %s\n%s", e.what(), kCaptureUsage);
+    std::fprintf(stderr, "intro-capture: %s (intro-capture --help lists the options)\n", e.what());
     return 2;
   }
   if (options.help) {
