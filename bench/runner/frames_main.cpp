@@ -4,7 +4,7 @@
 // to the buffer swap), and the wall time until glFinish returns. Also the process's peak
 // resident memory and the sizes of the decoded music and pictures.
 //
-//   intro_frames [--measured N] [--warm-up N] [--hashes FILE]
+//   intro_frames [--measured N] [--warm-up N] [--hashes FILE] [--only PART]
 //
 // With --hashes every drawn frame is read back (outside the timing) and its hash written, so
 // two builds can be shown to draw the very same pixels.
@@ -30,6 +30,7 @@ struct Options {
   int32_t measured = 300;
   int32_t warmUp = 10;
   std::string hashes;
+  std::string only;  // one part by name, e.g. scene3
 };
 
 Options Parse(int argc, char** argv) {
@@ -39,6 +40,7 @@ Options Parse(int argc, char** argv) {
     if (a == "--measured") o.measured = std::stoi(argv[i + 1]);
     else if (a == "--warm-up") o.warmUp = std::stoi(argv[i + 1]);
     else if (a == "--hashes") o.hashes = argv[i + 1];
+    else if (a == "--only") o.only = argv[i + 1];
   }
   return o;
 }
@@ -87,6 +89,7 @@ int main(int argc, char** argv) {
 
     std::printf("# part frames first | logic+submission CPU ms: median p99 | wall ms: median p99 | finished ms: median p99 | logic alone (no drawing) CPU ms: median p99 | heap kB after\n");
     for (const FrameWindow& w : windows) {
+      if (!options.only.empty() && options.only != PartName(w.scene)) continue;
       while (run.Frame() < w.first - 1 && run.Step()) {
       }
       run.Draw(true);

@@ -5,7 +5,7 @@
 // the intro's own frames are timed the same way (frame start to glFinish), so the two figures
 // come from the same minutes on the same machine.
 //
-//   intro_renderer_limit [--frames N] [--every K] [--replays R]
+//   intro_renderer_limit [--frames N] [--every K] [--replays R] [--only PART]
 #include <GL/gl.h>
 
 #include <cstdio>
@@ -24,6 +24,7 @@ struct Options {
   int32_t every = 10;   // of which every K-th is recorded and replayed
   int32_t replays = 5;
   int32_t warmUp = 10;
+  std::string only;  // one part by name, e.g. scene3
 };
 
 Options Parse(int argc, char** argv) {
@@ -33,6 +34,7 @@ Options Parse(int argc, char** argv) {
     if (a == "--frames") o.frames = std::stoi(argv[i + 1]);
     else if (a == "--every") o.every = std::stoi(argv[i + 1]);
     else if (a == "--replays") o.replays = std::stoi(argv[i + 1]);
+    else if (a == "--only") o.only = argv[i + 1];
   }
   return o;
 }
@@ -101,6 +103,7 @@ int main(int argc, char** argv) {
     std::printf("# part | recorded same-pixels | renderer limit ms: median, its submission CPU ms: median | intro finished ms here: median | "
                 "per recorded frame: draws vertices our-GL-calls\n");
     for (const FrameWindow& w : windows) {
+      if (!options.only.empty() && options.only != PartName(w.scene)) continue;
       while (run.Frame() < w.first - 1 && run.Step()) {
       }
       run.Draw(true);
