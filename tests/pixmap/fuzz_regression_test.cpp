@@ -44,4 +44,41 @@ TEST(PngFuzzRegression, EveryKeptInputGivesASoundPixmapOrNull) {
   EXPECT_GT(count, 0) << "no fixtures found in " << kFixtures;
 }
 
+// Inputs whose outcome is known: the reason each was kept is in its name.
+struct KnownOutcome {
+  const char* file;
+  int32_t width, height, format;  // width 0: null
+};
+
+TEST(PngFuzzRegression, KeptInputsWithAKnownOutcome) {
+  StartPngLoader();
+  const KnownOutcome cases[] = {
+      {"side_over_limit.png", 0, 0, 0},
+      {"largest_size_no_data.png", 0, 0, 0},
+      {"cut_inside_data.png", 0, 0, 0},
+      {"header_checksum.png", 0, 0, 0},
+      {"zero_width.png", 0, 0, 0},
+      {"bad_filter_type.png", 0, 0, 0},
+      {"signature_only.png", 0, 0, 0},
+      // Indices past the palette's end read as black, never past the table; its tRNS chunk is
+      // longer than the palette and is dropped.
+      {"palette_index_out_of_range.png", 4, 2, Rgb888},
+      {"interlaced_one_pixel_16bit.png", 1, 1, Rgba8888},
+  };
+  for (const KnownOutcome& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::vector<uint8_t> file = ReadFixture(kFixtures / c.file);
+    auto pixmap = LoadPixmapFromUrl(std::shared_ptr<TStream>(
+        TRamStream::Create(file.data(), static_cast<int32_t>(file.size()), 1, 0)));
+    if (c.width == 0) {
+      EXPECT_EQ(pixmap, nullptr);
+      continue;
+    }
+    ASSERT_NE(pixmap, nullptr);
+    EXPECT_EQ(pixmap->width, c.width);
+    EXPECT_EQ(pixmap->height, c.height);
+    EXPECT_EQ(pixmap->format, c.format);
+  }
+}
+
 }  // namespace

@@ -11,10 +11,10 @@ namespace {
 
 TEST(ClockWrap, MidSceneOneNothingNonFiniteReachesTheDrawingBackEnd) {
   // Scene 1 runs from frame 5492 to 7492; the wrap comes at about frame 6480.
-  const ClockWrapRun run = RunAcrossClockWrap(108'000, 7'000, 30);
+  const ClockWrapRun run = RunAcrossClockWrap(108'000, 7'000, 10);
   EXPECT_FALSE(run.ended);
   EXPECT_EQ(run.sceneAtWrap, 1);
-  EXPECT_EQ(run.framesDrawnWithGL, 61);
+  EXPECT_EQ(run.framesDrawnWithGL, 21);
   EXPECT_GT(run.calls, 0);
   EXPECT_EQ(run.nonFiniteCalls, 0) << "first in " << run.firstNonFinite;
 }

@@ -64,10 +64,10 @@ TEST(OggFuzzRegression, KeptInputsWithAKnownOutcome) {
 // The bound on the announced length keeps honest files: one that promises a little more than it
 // holds still loads (the rest is silence), at the announced length.
 TEST(OggFuzzRegression, ModestPromisesStillLoad) {
-  const std::vector<uint8_t> file = EncodeOgg({1, 8000, 40000, 100000});
+  const std::vector<uint8_t> file = EncodeOgg({2, 8000, 40000, 100000});
   auto sample = Load(file);
   ASSERT_NE(sample, nullptr);
-  EXPECT_GT(sample->length, 100000);
+  EXPECT_EQ(sample->length, 140000);
 }
 
 }  // namespace
