@@ -25,9 +25,7 @@ extern "C" void OnStopSignal(int signal) {
 
 void CatchStopSignals() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
+  // Installing again is harmless, so there is no flag to go stale if someone else resets one.
   for (int signal : {SIGINT, SIGTERM}) {
     struct sigaction old{};
     if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;  // e.g. nohup

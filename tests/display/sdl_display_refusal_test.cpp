@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -44,18 +45,26 @@ std::string UnusedDisplay() {
   }
 }
 
-TEST(SdlDisplayRefusal, UnreachableXServerIsNamedInOneLine) {
-  const std::string unused = UnusedDisplay();
-  Env x("DISPLAY", unused.c_str()), wayland("WAYLAND_DISPLAY", nullptr), driver("SDL_VIDEODRIVER", nullptr);
+// Asks the real platform for a window on `display`; 0 when it refuses with one line naming it.
+int RefusedNamingTheDisplay(const std::string& display) {
+  Env x("DISPLAY", display.c_str()), wayland("WAYLAND_DISPLAY", nullptr), driver("SDL_VIDEODRIVER", nullptr);
   auto platform = MakeSdlPlatform();
   WindowRequest request;
   request.width = 800;
   request.height = 600;
   request.fullScreen = true;
   std::string why;
-  EXPECT_FALSE(platform->CreateWindow(request, why));
-  EXPECT_EQ(why.rfind("no display: cannot open DISPLAY=" + unused + " (", 0), 0u) << why;
-  EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+  const bool refused = !platform->CreateWindow(request, why);
+  std::fprintf(stderr, "[%s]\n", why.c_str());
+  const bool named = why.rfind("no display: cannot open DISPLAY=" + display + " (", 0) == 0;
+  return refused && named && why.find('\n') == std::string::npos ? 0 : 1;
+}
+
+// In a child process, left without exit-time checks: SDL's failed start keeps its session-bus
+// connection, which a leak checker would count against us.
+TEST(SdlDisplayRefusal, UnreachableXServerIsNamedInOneLine) {
+  const std::string unused = UnusedDisplay();
+  EXPECT_EXIT(std::_Exit(RefusedNamingTheDisplay(unused)), ::testing::ExitedWithCode(0), "no display: cannot open");
 }
 
 TEST(VideoChoice, TheNamedServerAloneOrAReasonWhyNone) {

@@ -21,7 +21,7 @@ TEST(StopSignals, CaughtThenEndedByTheSignalAfterTheExitActions) {
           AddExitAction([] { std::fprintf(stderr, "desktop mode restored\n"); });
           std::raise(signal);
           // Still alive: the signal waits for the next poll.
-          if (PendingStopSignal() != signal) std::exit(3);
+          if (PendingStopSignal() != signal) std::_Exit(3);
           EndBySignal(PendingStopSignal());
         },
         ::testing::KilledBySignal(signal), "desktop mode restored")
@@ -36,7 +36,7 @@ TEST(StopSignals, SecondSignalEndsAtOnce) {
         CatchStopSignals();
         std::raise(SIGTERM);
         std::raise(SIGTERM);
-        std::exit(3);  // reached only if the second one was swallowed too
+        std::_Exit(3);  // reached only if the second one was swallowed too
       },
       ::testing::KilledBySignal(SIGTERM), "");
 }
@@ -48,7 +48,7 @@ TEST(StopSignals, IgnoredSignalStaysIgnored) {
         std::signal(SIGINT, SIG_IGN);
         CatchStopSignals();
         std::raise(SIGINT);
-        std::exit(PendingStopSignal() == 0 ? 0 : 3);
+        std::_Exit(PendingStopSignal() == 0 ? 0 : 3);  // no exit-time leak report from the parent's state
       },
       ::testing::ExitedWithCode(0), "");
 }
