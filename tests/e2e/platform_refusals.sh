@@ -13,6 +13,8 @@ binary=${1:?binary} kind=${2:?probe or intro}
 [ -x "$binary" ] || fail "no executable at $binary"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# In a sanitized build, a leak report at exit would add lines of its own; SDL's are listed here.
+[ -n "${LSAN_OPTIONS:-}${ASAN_OPTIONS:-}" ] && export LSAN_OPTIONS="suppressions=$here/lsan_platform.supp:print_suppressions=0"
 
 # expect_refusal NAME PATTERN: the run just made ended non-zero, in time, with one line
 # matching PATTERN.
