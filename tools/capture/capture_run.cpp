@@ -11,13 +11,13 @@
 
 #include "gfx/offscreen/offscreen_platform.h"
 #include "sound/audio.h"
-#include "sound/output/capture/capture_audio_output.h"
+#include "tools/capture/audio_span.h"
 #include "tools/capture/ffmpeg_pipe.h"
 #include "tools/capture/offscreen_intro.h"
 #include "tools/capture/output_file.h"
+#include "tools/capture/picture_choice.h"
 #include "tools/capture/scene_frames.h"
 #include "tools/capture/trace_writer.h"
-#include "tools/capture/wav_writer.h"
 #include "tools/capture/y4m_writer.h"
 
 namespace {
@@ -31,77 +31,11 @@ constexpr int64_t kNominalRunFrames = 351 * 60 + kSceneFiveFrames;
 // it is cheaper to keep drawing.
 constexpr int64_t kKeepDrawingGap = 2;
 
-// The sound of a span of virtual time: the mixer's frames from the span's first millisecond up
-// to its end, counted from the moment the music started (the clock in frame 1).
-class AudioSpan {
- public:
-  explicit AudioSpan(const std::string& path) : wav_(path) {}
-  // The output the intro's sound plays on, once start-up has made it.
-  void Listen(std::shared_ptr<TCaptureAudioOutput> output) { output_ = std::move(output); }
-
-  // The frame that ran over [startMillis, endMillis) of the run's time is in the span.
-  void AddFrame(int64_t startMillis, int64_t endMillis) {
-    const int64_t from = FrameAt(startMillis), to = FrameAt(endMillis);
-    // Before the span the mixer's frames are pulled and dropped, as a device would play them.
-    while (mixed_ < from) Pull(std::min<int64_t>(from - mixed_, kChunk), false);
-    while (mixed_ < to) Pull(std::min<int64_t>(to - mixed_, kChunk), true);
-  }
-  int64_t Frames() const { return wav_.Frames(); }
-  void Finish() { wav_.Finish(); }
-  void Publish() { wav_.Publish(); }
-
- private:
-  static constexpr int64_t kChunk = 1 << 16;
-  WavWriter wav_;
-  std::shared_ptr<TCaptureAudioOutput> output_;
-  int64_t mixed_ = 0;
-  std::vector<int16_t> buffer_;
-
-  static int64_t FrameAt(int64_t millis) { return millis * WavWriter::kHertz / 1000; }
-  void Pull(int64_t frames, bool keep) {
-    buffer_.resize(size_t(frames) * 2);
-    output_->Mix(buffer_.data(), int32_t(frames));
-    if (keep) wav_.Append(buffer_.data(), frames);
-    mixed_ += frames;
-  }
-};
-
 std::string FrameFileName(int64_t frame) {
   char name[40];
   std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(frame));
   return name;
 }
-
-// Which frames are pictured.
-class PictureChoice {
- public:
-  PictureChoice(const CaptureOptions& o, std::set<int64_t> picks)
-      : picks_(std::move(picks)), span_(o.Pictures() && picks_.empty()), from_(o.from), every_(o.every) {}
-
-  bool Wanted(int64_t frame, std::optional<int64_t> spanEnd) const {
-    if (!span_) return picks_.contains(frame);
-    return frame >= from_ && (!spanEnd || frame <= *spanEnd) && (frame - from_) % every_ == 0;
-  }
-  // The next pictured frame after `frame`, if any is known.
-  std::optional<int64_t> Next(int64_t frame, std::optional<int64_t> spanEnd) const {
-    if (!span_) {
-      const auto it = picks_.upper_bound(frame);
-      return it == picks_.end() ? std::nullopt : std::optional<int64_t>(*it);
-    }
-    const int64_t next = frame < from_ ? from_ : from_ + ((frame - from_) / every_ + 1) * every_;
-    if (spanEnd && next > *spanEnd) return std::nullopt;
-    return next;
-  }
-  std::optional<int64_t> LastPick() const {
-    return picks_.empty() ? std::nullopt : std::optional<int64_t>(*picks_.rbegin());
-  }
-  bool Span() const { return span_; }
-
- private:
-  std::set<int64_t> picks_;
-  bool span_;
-  int64_t from_, every_;
-};
 
 std::set<int64_t> ResolvePicks(const CaptureOptions& o) {
   std::set<int64_t> frames;
