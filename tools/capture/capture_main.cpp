@@ -36,7 +36,10 @@ int main(int argc, char** argv) {
   Progress progress(stderr, ::isatty(STDERR_FILENO) == 1);
   try {
     const CaptureResult result = RunCapture(options, progress, [] { return stopSignal != 0; });
-    for (const auto& line : result.written) std::printf("%s\n", line.c_str());
+    // Standard output stays clean: the video may be going there (--video /dev/stdout).
+    std::string wrote;
+    for (const auto& item : result.written) wrote += (wrote.empty() ? "" : ", ") + item;
+    if (!wrote.empty()) std::fprintf(stderr, "intro-capture: wrote %s\n", wrote.c_str());
     std::string summary = "intro-capture: " + DescribeThroughput(result);
     if (result.endedInFrame)
       summary += "; the intro ended in frame " + std::to_string(result.endedInFrame) + " with exit code " +
