@@ -39,7 +39,7 @@ awk -v budget=16.6667 '
     part[++n] = $2; frames[$2] = $3; cm[$2] = $5; cp[$2] = $6; fm[$2] = $11; fp[$2] = $12
   }
   file == 1 && $1 == "memory" { rss = $3; heap = $5; music = $7; pictures = $9 }
-  file == 2 && $1 == "limit" { lm[$2] = $7; here[$2] = $9; same[$2] = $5 "/" $4 }
+  file == 2 && $1 == "limit" { lm[$2] = $7; lc[$2] = $8; here[$2] = $10; same[$2] = $5 "/" $4 }
   file == 3 && $1 == "startup" { st = $5; od = $7; empty = $13 }
   file == 4 { cap = cap "  " $0 "\n" }
   END {
