@@ -9,7 +9,6 @@
 // With --hashes every drawn frame is read back (outside the timing) and its hash written, so
 // two builds can be shown to draw the very same pixels.
 #include <GL/gl.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -51,11 +50,6 @@ uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
   return h;
 }
 
-int64_t HeapInUseKb() {
-  const struct mallinfo2 m = mallinfo2();
-  return int64_t((m.uordblks + m.hblkhd) / 1024);
-}
-
 const char* PartName(int32_t scene) {
   static const char* names[] = {"opening", "scene0", "scene1", "scene2", "scene3", "scene4", "scene5"};
   return names[scene + 1];
@@ -67,7 +61,8 @@ int main(int argc, char** argv) {
   const Options options = Parse(argc, argv);
   try {
     std::vector<double> logicOnly;
-    const auto windows = ChooseWindows(FindSceneStarts(&logicOnly), options.warmUp, options.measured);
+    int64_t oursKb = 0;
+    const auto windows = ChooseWindows(FindSceneStarts(&logicOnly, &oursKb), options.warmUp, options.measured);
     std::ofstream hashes;
     if (!options.hashes.empty()) hashes.open(options.hashes);
 
@@ -126,9 +121,11 @@ int main(int argc, char** argv) {
     int64_t musicBytes = 0;
     if (auto sample = LoadAudioSampleFromUrl(std::string("incbin::eggi2.ogg")))
       musicBytes = int64_t(sample->length) * FrameBytesOf(sample->format);
-    std::printf("memory peak_rss_kb %lld heap_peak_kb %lld music_bytes %lld pictures_bytes %lld\n",
+    std::printf("memory peak_rss_kb %lld heap_peak_kb %lld music_bytes %lld pictures_bytes %lld "
+                "heap_after_startup_without_gl_kb %lld\n",
                 static_cast<long long>(peakKb), static_cast<long long>(heapPeakKb),
-                static_cast<long long>(musicBytes), static_cast<long long>(pictureBytes));
+                static_cast<long long>(musicBytes), static_cast<long long>(pictureBytes),
+                static_cast<long long>(oursKb));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "intro_frames: %s\n", e.what());
     return 1;

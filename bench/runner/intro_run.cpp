@@ -1,5 +1,6 @@
 #include "bench/runner/intro_run.h"
 
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
@@ -83,9 +84,10 @@ void IntroRun::OnPresent(PresentHook hook) { platform_->hook = std::move(hook); 
 
 std::vector<uint8_t> IntroRun::ReadPixels() { return platform_->ReadWindowPixels(); }
 
-std::array<int64_t, 6> FindSceneStarts(std::vector<double>* logicMillis) {
+std::array<int64_t, 6> FindSceneStarts(std::vector<double>* logicMillis, int64_t* heapAfterStartupKb) {
   std::array<int64_t, 6> starts{};
   IntroRun run;
+  if (heapAfterStartupKb) *heapAfterStartupKb = HeapInUseKb();
   int32_t seen = -1;
   // Past scene 5's start far enough for its stretch of frames too.
   for (int64_t extra = 4000; extra > 0;) {
@@ -139,4 +141,9 @@ int64_t PeakResidentKb() {
   for (std::string line; std::getline(status, line);)
     if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6));
   return 0;
+}
+
+int64_t HeapInUseKb() {
+  const struct mallinfo2 m = mallinfo2();
+  return int64_t((m.uordblks + m.hblkhd) / 1024);
 }

@@ -15,8 +15,10 @@ class TPlatform;
 
 // The first frame (counting from 1) of scene 0 to 5, from a run that draws nothing. With
 // `logicMillis`, also this thread's CPU time of every frame of that run (index 0 is frame 1):
-// the intro's own logic with a drawing driver that does nothing.
-std::array<int64_t, 6> FindSceneStarts(std::vector<double>* logicMillis = nullptr);
+// the intro's own logic with a drawing driver that does nothing; with `heapAfterStartupKb`, the
+// heap in use once start-up is done (everything the intro keeps, without any GL).
+std::array<int64_t, 6> FindSceneStarts(std::vector<double>* logicMillis = nullptr,
+                                       int64_t* heapAfterStartupKb = nullptr);
 
 // A stretch of frames of one part of the intro: the opening (index -1) or a scene.
 struct FrameWindow {
@@ -71,3 +73,5 @@ double WallMillis();
 double ThreadCpuMillis();
 // Peak and current resident set of this process, kB, from /proc/self/status.
 int64_t PeakResidentKb();
+// Bytes the allocator has handed out and not had back, kB.
+int64_t HeapInUseKb();

@@ -7,6 +7,8 @@
 //   intro_startup [--runs N] [--oggdec PATH] [--track FILE]
 //   intro_startup --child      (one start-up; prints the monotonic clock at the first frame)
 //   intro_startup --empty-gl   (prints the peak resident memory of an empty GL process)
+//   intro_startup --without-gl (prints the peak resident memory before and after a start-up
+//                               that draws nothing: the intro's own memory at its peak)
 #include <GL/gl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -24,6 +26,7 @@
 #include "gfx/offscreen/offscreen_platform.h"
 #include "gfx/render2d.h"
 #include "gfx/render2d_module.h"
+#include "gfx/render2d_driver.h"
 #include "intro/scenes.h"
 #include "sound/output/open_audio_output.h"
 
@@ -56,6 +59,22 @@ int Child() {
   p->armed = true;
   RunFrame(state);
   return 1;  // the frame was never presented
+}
+
+// Start-up without GL (the drawing driver that draws nothing): the memory the intro itself
+// needs at its peak, beside that of this process before anything was done.
+int StartupWithoutGL() {
+  const int64_t bare = PeakResidentKb();
+  OffscreenOptions options;
+  options.withGL = false;
+  SetPlatform(std::make_unique<OffscreenPlatform>(options));
+  UseNullRender2DDriver(true);
+  UseCaptureAudioOutput();
+  IntroState state;
+  Startup(state);
+  std::printf("%lld %lld\n", static_cast<long long>(bare), static_cast<long long>(PeakResidentKb()));
+  std::fflush(stdout);
+  _exit(0);
 }
 
 int EmptyGL() {
@@ -105,6 +124,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "--child") return Child();
   if (!args.empty() && args[0] == "--empty-gl") return EmptyGL();
+  if (!args.empty() && args[0] == "--without-gl") return StartupWithoutGL();
   int runs = 7;
   std::string oggdec = "oggdec", track = "assets/eggi2.ogg";
   for (size_t i = 0; i + 1 < args.size(); i += 2) {
@@ -129,12 +149,14 @@ int main(int argc, char** argv) {
       theirs.push_back(ms);
     }
     double ms = 0;
-    const std::string emptyKb = Spawn({path, "--empty-gl"}, ms);
+    std::string emptyKb = Spawn({path, "--empty-gl"}, ms);
+    if (!emptyKb.empty() && emptyKb.back() == '\n') emptyKb.pop_back();
+    const std::string withoutGl = Spawn({path, "--without-gl"}, ms);
     const Spread o = SpreadOf(ours), t = SpreadOf(theirs);
     std::printf("startup runs %d first_frame_ms_median %.1f oggdec_ms_median %.1f first_frame_ms_min %.1f "
-                "oggdec_ms_min %.1f empty_gl_peak_rss_kb %s",
+                "oggdec_ms_min %.1f empty_gl_peak_rss_kb %s bare_and_startup_without_gl_peak_rss_kb %s",
                 runs, o.median, t.median, *std::min_element(ours.begin(), ours.end()),
-                *std::min_element(theirs.begin(), theirs.end()), emptyKb.c_str());
+                *std::min_element(theirs.begin(), theirs.end()), emptyKb.c_str(), withoutGl.c_str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "intro_startup: %s\n", e.what());
     return 1;
