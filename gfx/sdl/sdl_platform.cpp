@@ -14,6 +14,7 @@
 #include "gfx/sdl/sdl_window.h"
 #include "gfx/sdl/stop_signals.h"
 #include "gfx/sdl/video_choice.h"
+#include "gfx/sdl/x_error_trap.h"
 
 namespace {
 
@@ -148,6 +149,7 @@ class SdlPlatform : public TPlatform {
       why = "no display: cannot open " + choice.named + " (only a video driver that shows nothing)";
       return false;
     }
+    if (std::strcmp(driver, "x11") == 0) TrapXErrors();
     videoStarted_ = true;
     return true;
   }

@@ -1,5 +1,8 @@
 #include "gfx/sdl/sdl_window.h"
 
+#include "gfx/sdl/x_error_trap.h"
+#include "gfx/sdl/x_modes.h"
+
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -185,14 +188,20 @@ bool SdlWindow::SetDisplayMode(int width, int height, int /*depth*/, int hertz) 
     const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
     SDL_DisplayMode want{SDL_PIXELFORMAT_UNKNOWN, width, height, hertz, nullptr};
     SDL_DisplayMode got{};
-    if (SDL_GetClosestDisplayMode(display, &want, &got) && got.w == width && got.h == height) {
+    if (SDL_GetClosestDisplayMode(display, &want, &got) && got.w == width && got.h == height &&
+        XServerOffersMode(window_, got.w, got.h, got.refresh_rate)) {
       // A mode at another rate is a refusal of the rate; the caller asks again without it.
       if (hertz != 0 && got.refresh_rate != hertz) return false;
-      if (SDL_SetWindowDisplayMode(window_, &got) == 0 && SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0) {
+      const unsigned long errorsBefore = SyncedXErrorCount(window_);
+      const bool switched =
+          SDL_SetWindowDisplayMode(window_, &got) == 0 && SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0;
+      // SDL lists the modes once; one that has left the server since is refused by an X error.
+      if (switched && SyncedXErrorCount(window_) == errorsBefore) {
         fullScreen_ = true;
         blankIs60_ = -1;
         return true;
       }
+      SDL_SetWindowFullscreen(window_, 0);
     }
   }
   return EnterScaledFullScreen(hertz);

@@ -1,7 +1,8 @@
 // A small X client for the end-to-end scripts: it provokes what a desktop does to a full-screen
 // program and reads back what the X server shows.
-//   x_control mode                 the screen's current mode, "800x600@60"
+//   x_control mode                 the screen's current mode, "800x600@60", or "off"
 //   x_control add-mode W H RATE    offers a mode of that size and refresh rate on every output
+//   x_control remove-mode W H RATE takes it back (it must not be in use)
 //   x_control close WINDOW         the window's close button: a WM_DELETE_WINDOW request
 //   x_control take-focus           maps a window of its own, gives it the focus, prints
 //                                  "focused" and stays until it is killed
@@ -59,8 +60,8 @@ int PrintMode(Display* d) {
       return 0;
     }
   }
-  // A server without mode lines: the screen's size alone.
-  std::printf("%dx%d@0\n", DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d)));
+  // No output lit: a mode switch broke off half-way.
+  std::printf("off\n");
   return 0;
 }
 
@@ -89,6 +90,20 @@ int AddMode(Display* d, unsigned width, unsigned height, int rate) {
   XSetCloseDownMode(d, RetainPermanent);
   XSync(d, False);
   return 0;
+}
+
+int RemoveMode(Display* d, unsigned width, unsigned height, int rate) {
+  ResourcesPtr res(XRRGetScreenResources(d, DefaultRootWindow(d)));
+  if (!res) return Fail("the server has no screen resources");
+  for (int m = 0; m < res->nmode; ++m) {
+    const XRRModeInfo& info = res->modes[m];
+    if (info.width != width || info.height != height || Rate(info) != rate) continue;
+    for (int i = 0; i < res->noutput; ++i) XRRDeleteOutputMode(d, res->outputs[i], info.id);
+    XRRDestroyMode(d, info.id);
+    XSync(d, False);
+    return 0;
+  }
+  return Fail("no such mode");
 }
 
 int Close(Display* d, Window w) {
@@ -151,7 +166,7 @@ int ExitOnXError(Display*, XErrorEvent* e) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Fail("usage: x_control mode|add-mode W H RATE|close W|take-focus|focus W|mapped W");
+  if (argc < 2) return Fail("usage: x_control mode|add-mode W H RATE|remove-mode W H RATE|close W|take-focus|focus W|mapped W");
   DisplayPtr display(XOpenDisplay(nullptr));
   if (!display) return Fail("cannot open the display");
   XSetErrorHandler(ExitOnXError);
@@ -160,6 +175,8 @@ int main(int argc, char** argv) {
   if (command == "mode") return PrintMode(d);
   if (command == "add-mode" && argc == 5)
     return AddMode(d, std::strtoul(argv[2], nullptr, 10), std::strtoul(argv[3], nullptr, 10), std::atoi(argv[4]));
+  if (command == "remove-mode" && argc == 5)
+    return RemoveMode(d, std::strtoul(argv[2], nullptr, 10), std::strtoul(argv[3], nullptr, 10), std::atoi(argv[4]));
   if (command == "close" && argc == 3) return Close(d, ParseWindow(argv[2]));
   if (command == "take-focus") return TakeFocus(d);
   if (command == "focus" && argc == 3) return Focus(d, ParseWindow(argv[2]));
