@@ -9,6 +9,9 @@
 # 4. The window's close button: the program goes on drawing.
 # 5. Escape: exit code 0, the desktop mode is back.
 # 6. Started again, SIGTERM: the process ends by the signal, the desktop mode is back.
+# 7. (probe) Started again; while another window has the focus, the 800 x 600 mode leaves the
+#    server (as when a monitor is changed). Focus back: no switch to the vanished mode (which
+#    would leave the screen dark), but the scaled desktop full screen; Escape still ends it.
 # An audio driver that opens no device may be given; the program must then run silent.
 # Exit 77 (skipped) only where Xvfb or a tool cannot run.
 set -u
@@ -17,7 +20,7 @@ source "$here/x_lib.sh"
 binary=${1:?binary} kind=${2:?probe or intro} xcontrol=${3:?x_control} rate=${4:?rate} audio=${5:-dummy}
 [ -x "$binary" ] || fail "no executable at $binary"
 [ -x "$xcontrol" ] || { echo "SKIP: x_control was not built (no X11 or RandR headers)"; exit 77; }
-need_tools xvfb-run Xvfb xdotool import xauth
+need_tools xvfb-run Xvfb xdotool import convert xauth timeout
 # No reset when the last client goes: the added mode would go with it.
 server="-screen 0 1024x768x24 -noreset"
 need_xvfb "$server"
@@ -28,7 +31,8 @@ cat >"$work/inner.sh" <<'INNER'
 set -u
 source "$1/x_lib.sh"
 binary=$2 kind=$3 xcontrol=$4 rate=$5 audio=$6 work=$7
-mode() { "$xcontrol" mode; }
+# Bounded: a program stuck with the server grabbed would block every other client.
+mode() { timeout 10 "$xcontrol" mode; }
 mode_is() { [ "$(mode)" = "$1" ]; }
 alive() { kill -0 "$pid" 2>/dev/null; }
 in_log() { grep -q "$1" "$work/run.err"; }
@@ -119,6 +123,36 @@ code=$?
 [ "$code" = 143 ] || { cat "$work/run.err" >&2; fail "exit code $code after SIGTERM, not 143"; }
 mode_is "$desktop" || fail "after SIGTERM the screen stays $(mode)"
 echo "sigterm: exit 143, $(mode)"
+
+# --- 7. The mode leaves the server while the program is away -------------------------------------
+if [ "$kind" = probe ]; then
+  start
+  wait_until 10 in_log "focus gained" || die "the window never got the focus"
+  wait_until 10 eval 'window=$(xdotool search --name "^Intro$" | head -1); [ -n "$window" ]' || die "no window named Intro"
+  "$xcontrol" take-focus >"$work/focus.out" &
+  focuspid=$!
+  wait_until 10 mode_is "$desktop" || die "focus lost, yet the screen stays $(mode)"
+  "$xcontrol" remove-mode 800 600 "$rate" || die "cannot take the mode back"
+  "$xcontrol" focus "$window"
+  wait_until 10 eval '[ "$(count_in_log "focus gained")" = 2 ]' || die "the focus never came back"
+  # The probe's red band, 60 of 600 rows, reaches row 76 of 768 once scaled to the desktop.
+  scaled() {
+    import -window root "$work/shot.png" 2>/dev/null &&
+      [ "$(convert "$work/shot.png" -format "%[fx:p{512,70}.r > 0.9 && p{512,70}.g < 0.1 ? 1 : 0]" info:)" = 1 ]
+  }
+  wait_until 10 scaled || die "the picture is not scaled to the desktop (screen $(mode))"
+  mode_is "$desktop" || die "the screen is $(mode), not the desktop's $desktop"
+  kill "$focuspid"; wait "$focuspid" 2>/dev/null; focuspid=""
+  xdotool keydown Escape
+  wait_until 60 eval '! alive'
+  xdotool keyup Escape
+  alive && die "still running 60 s after Escape"
+  wait "$pid"
+  code=$?
+  [ "$code" = 0 ] || { cat "$work/run.err" >&2; fail "exit code $code after Escape"; }
+  mode_is "$desktop" || fail "after Escape the screen is $(mode)"
+  echo "mode gone while away: scaled desktop, exit 0, $(mode)"
+fi
 touch "$work/passed"
 INNER
 
