@@ -10,6 +10,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
 
 for b in "$build"/bench/bench_*; do
   [ -x "$b" ] || continue
@@ -34,5 +35,5 @@ fi
 [ -s "$out/capture" ] || echo "capture throughput: see intro-capture (not built)" > "$out/capture"
 
 echo
-echo "== Table ($(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg), $(date -u '+%Y-%m-%d %H:%M UTC'))"
+echo "== Table ($(nproc) cores; load average at the start $load_at_start, at the end $(cut -d' ' -f1-3 /proc/loadavg); $(date -u '+%Y-%m-%d %H:%M UTC'))"
 awk -v budget=16.6667 -f bench/table.awk "$out/frames" "$out/limit" "$out/startup" "$out/capture"
