@@ -131,19 +131,15 @@ void TGLImageFrame::Draw(float x0, float y0, float x1, float y1, float tx, float
   const float s0 = sx * uscale, t0 = sy * vscale;
   const float s1 = (sx + sw) * uscale, t1 = (sy + sh) * vscale;
   const GLRender2DDriver& d = *driver_;
-  const float xs[4] = {d.MapX(x0, y0, tx), d.MapX(x1, y0, tx), d.MapX(x1, y1, tx), d.MapX(x0, y1, tx)};
-  const float ys[4] = {d.MapY(x0, y0, ty), d.MapY(x1, y0, ty), d.MapY(x1, y1, ty), d.MapY(x0, y1, ty)};
-  // Text laid out far beyond the screen edge would still cost a texture switch and a draw each.
-  if (d.OutsideTarget(xs, ys)) return;
   driver_->EnableTexturing(name);
   glBegin(GL_QUADS);
   glTexCoord2f(s0, t0);
-  glVertex2f(xs[0], ys[0]);
+  glVertex2f(d.MapX(x0, y0, tx), d.MapY(x0, y0, ty));
   glTexCoord2f(s1, t0);
-  glVertex2f(xs[1], ys[1]);
+  glVertex2f(d.MapX(x1, y0, tx), d.MapY(x1, y0, ty));
   glTexCoord2f(s1, t1);
-  glVertex2f(xs[2], ys[2]);
+  glVertex2f(d.MapX(x1, y1, tx), d.MapY(x1, y1, ty));
   glTexCoord2f(s0, t1);
-  glVertex2f(xs[3], ys[3]);
+  glVertex2f(d.MapX(x0, y1, tx), d.MapY(x0, y1, ty));
   glEnd();
 }

@@ -72,15 +72,6 @@ void GLRender2DDriver::ResetGLContext(Render2DGraphics& g) {
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glViewport(0, 0, width_, height_);
-  pixelProjection_ = true;
-}
-
-bool GLRender2DDriver::OutsideTarget(const float (&xs)[4], const float (&ys)[4]) const {
-  if (!pixelProjection_) return false;
-  const auto [minX, maxX] = std::minmax({xs[0], xs[1], xs[2], xs[3]});
-  const auto [minY, maxY] = std::minmax({ys[0], ys[1], ys[2], ys[3]});
-  // Pixel centres lie between 0.5 and size - 0.5; NaN corners fail every test and are drawn.
-  return maxX < 0 || maxY < 0 || minX > float(width_) || minY > float(height_);
 }
 
 std::shared_ptr<TImageFrame> GLRender2DDriver::CreateFrameFromPixmap(const std::shared_ptr<TPixmap>& pixmap,
@@ -253,7 +244,6 @@ std::shared_ptr<TPixmap> GLRender2DDriver::GrabPixmap(int32_t x, int32_t y, int3
 }
 
 void GLRender2DDriver::SetResolution(float width, float height) {
-  pixelProjection_ = width == float(width_) && height == float(height_);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrtho(0, width, height, 0, -1, 1);

@@ -59,11 +59,6 @@ class GLRender2DDriver : public Render2DDriver {
   float MapX(float x, float y, float tx) const { return static_cast<float>(double(x) * ix_ + double(y) * iy_ + tx); }
   float MapY(float x, float y, float ty) const { return static_cast<float>(double(x) * jx_ + double(y) * jy_ + ty); }
 
-  // Whether a quad with these corners (in target pixels) lies wholly beyond one edge of the
-  // target, so that it cannot cover the centre of any pixel: drawing it would change nothing.
-  // False while a virtual resolution is in force.
-  bool OutsideTarget(const float (&xs)[4], const float (&ys)[4]) const;
-
   // Real GL state changes made so far, for tests and benchmarks.
   struct Counters {
     int64_t blendChanges = 0;
@@ -87,6 +82,5 @@ class GLRender2DDriver : public Render2DDriver {
   uint32_t boundTexture_ = 0;
   int32_t texturingEnabled_ = 0;
   int32_t width_ = 0, height_ = 0;  // of the current graphics, for the scissor flip
-  bool pixelProjection_ = false;    // the projection maps coordinates to target pixels
   Counters counters_;
 };
