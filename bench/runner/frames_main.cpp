@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -79,6 +80,14 @@ int main(int argc, char** argv) {
       cpu.push_back(cpu1 - cpu0);
       wall.push_back(wall1 - wall0);
       finished.push_back(wall2 - wall0);
+      if (const char* dump = std::getenv("BENCH_DUMP_FRAME"); dump && std::stoll(dump) == run.Frame()) {
+        const std::vector<uint8_t> pixels = run.ReadPixels();
+        if (FILE* f = std::fopen("/tmp/dump.ppm", "wb")) {
+          std::fprintf(f, "P6 800 600 255\n");
+          for (size_t k = 0; k + 3 < pixels.size(); k += 4) std::fwrite(&pixels[k], 1, 3, f);
+          std::fclose(f);
+        }
+      }
       if (hashes.is_open()) hashes << run.Frame() << ' ' << std::hex << Fnv1a(run.ReadPixels()) << std::dec << '\n';
     });
 
