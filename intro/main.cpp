@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "intro/scenes.h"
+#include "support/exit_actions.h"
 
 int main() {
   try {
@@ -16,5 +17,8 @@ int main() {
   } catch (...) {
     std::fprintf(stderr, "intro: unexpected failure\n");
   }
+  // Close the display (the desktop gets its mode back) and stop the audio device while the
+  // program is still whole, not from static destructors with the audio thread running.
+  RunExitActions();
   return 1;
 }
