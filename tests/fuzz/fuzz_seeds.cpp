@@ -28,27 +28,27 @@ int ChannelsOf(int colorType) {
 }
 
 std::vector<uint8_t> Png(int colorType, int depth, bool interlaced, int trns) {
-  PngSpec spec;
-  spec.width = 7;
-  spec.height = 5;
-  spec.colorType = colorType;
-  spec.bitDepth = depth;
-  spec.interlaced = interlaced;
+  PngSpec picture;
+  picture.width = 7;
+  picture.height = 5;
+  picture.colorType = colorType;
+  picture.bitDepth = depth;
+  picture.interlaced = interlaced;
   const uint32_t top = (1u << depth) - 1;
-  for (int y = 0; y < spec.height; ++y) {
+  for (int y = 0; y < picture.height; ++y) {
     std::vector<uint32_t> samples;
-    for (int x = 0; x < spec.width * ChannelsOf(colorType); ++x) samples.push_back((x * 37u + y * 11u) % (top + 1));
-    spec.rows.push_back(PackSamples(samples, depth));
+    for (int x = 0; x < picture.width * ChannelsOf(colorType); ++x) samples.push_back((x * 37u + y * 11u) % (top + 1));
+    picture.rows.push_back(PackSamples(samples, depth));
   }
   if (colorType == 3) {
-    for (uint32_t i = 0; i <= top; ++i) spec.palette.insert(spec.palette.end(), {uint8_t(i * 40), uint8_t(i * 7), uint8_t(255 - i)});
-    if (trns) spec.trnsAlpha = {0, 128};
+    for (uint32_t i = 0; i <= top; ++i) picture.palette.insert(picture.palette.end(), {uint8_t(i * 40), uint8_t(i * 7), uint8_t(255 - i)});
+    if (trns) picture.trnsAlpha = {0, 128};
   } else if (trns && colorType == 0) {
-    spec.trnsKey = {0};
+    picture.trnsKey = {0};
   } else if (trns && colorType == 2) {
-    spec.trnsKey = {0, 0, 0};
+    picture.trnsKey = {0, 0, 0};
   }
-  return WritePng(spec);
+  return WritePng(picture);
 }
 
 }  // namespace
@@ -79,6 +79,6 @@ int main(int argc, char** argv) {
   const OggSpec tracks[] = {{1, 22050, 2205, 0}, {2, 44100, 1500, 0}, {1, 8000, 300, 0}, {2, 48000, 100, 0},
                             {1, 11025, 600, 5000}};
   int n = 0;
-  for (const OggSpec& spec : tracks) Save(oggDir / ("gen_" + std::to_string(n++) + ".ogg"), EncodeOgg(spec));
+  for (const OggSpec& track : tracks) Save(oggDir / ("gen_" + std::to_string(n++) + ".ogg"), EncodeOgg(track));
   return 0;
 }
