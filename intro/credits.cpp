@@ -3,6 +3,7 @@
 #include "gfx/display.h"
 #include "gfx/image.h"
 #include "gfx/render2d.h"
+#include "intro/clock.h"
 #include "intro/font_map.h"
 #include "intro/scenes.h"
 #include "support/numeric.h"
@@ -45,7 +46,7 @@ void DrawCredits(IntroState& s) {
   SetDrawAlpha(1);
 
   const int32_t clock = ElapsedMillis();
-  if (double(clock) > double(s.creditsLastReveal) + double(s.creditsDelay) && s.creditsShown < kShowAll) {
+  if (MillisSince(clock, s.creditsLastReveal) > double(s.creditsDelay) && s.creditsShown < kShowAll) {
     s.creditsShown = s.creditsShown + 1;
     s.creditsLastReveal = float(clock);
     s.creditsDelay = float(RandomRange(90, 400));

@@ -2,6 +2,7 @@
 #include "gfx/display.h"
 #include "gfx/image.h"
 #include "gfx/render2d.h"
+#include "intro/clock.h"
 #include "intro/scenes.h"
 
 namespace {
@@ -22,23 +23,23 @@ void DrawEggWalker(IntroState& s) {
     s.eggTick = static_cast<float>(clock);
   };
 
-  if (s.eggX < gw2 && clock > s.eggTick + 60.0) walk();
-  if (s.eggX >= gw2 && s.eggPhase == 0 && clock > s.eggTick + 200.0) {
+  if (s.eggX < gw2 && MillisSince(clock, s.eggTick) > 60.0) walk();
+  if (s.eggX >= gw2 && s.eggPhase == 0 && MillisSince(clock, s.eggTick) > 200.0) {
     s.eggFrame += 1;
     if (s.eggFrame == kFirstAnimationEnd) s.eggPhase = 1;
     s.eggTick = static_cast<float>(clock);
   }
-  if (s.eggPhase == 1 && clock > s.eggTick + 4500.0) {
+  if (s.eggPhase == 1 && MillisSince(clock, s.eggTick) > 4500.0) {
     s.eggTick = static_cast<float>(clock);
     s.eggPhase = 2;
   }
   // The timer is not restarted here, so after the first 200 ms this advances every call.
-  if (s.eggPhase == 2 && clock > s.eggTick + 200.0) {
+  if (s.eggPhase == 2 && MillisSince(clock, s.eggTick) > 200.0) {
     s.eggFrame += 1;
     if (s.eggFrame > kSecondAnimationEnd) s.eggPhase = 3;
   }
   // Fires in the same call that passed frame 58, so frame 59 is never drawn.
-  if (s.eggPhase == 3 && clock > s.eggTick + 60.0) walk();
+  if (s.eggPhase == 3 && MillisSince(clock, s.eggTick) > 60.0) walk();
 
   SetDrawAlpha(1);
   DrawImageFrame(s.images.eggStrip, s.eggX, 56, s.eggFrame);

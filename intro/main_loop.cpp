@@ -2,6 +2,7 @@
 // each after the previous one ran, so a scene change draws the old and the new block together.
 #include "gfx/display.h"
 #include "gfx/render2d.h"
+#include "intro/clock.h"
 #include "intro/scenes.h"
 
 namespace {
@@ -13,7 +14,7 @@ void RunSceneBlocks(IntroState& s) {
   if (s.sceneIndex == 1) {
     DrawScene1(s);
     FadeSceneIn(s);
-    if (Now() > double(s.sceneStartMillis) + 400.0) FadeSceneOut(s);
+    if (MillisSince(Now(), s.sceneStartMillis) > 400.0) FadeSceneOut(s);
     DrawStarField(s, 1);
   }
   if (s.sceneIndex == 2) {
@@ -29,7 +30,7 @@ void RunSceneBlocks(IntroState& s) {
   if (s.sceneIndex == 3) {
     DrawScene3(s);
     FadeSceneIn(s);
-    if (Now() > double(s.sceneStartMillis) + 45000.0) FadeSceneOut(s);
+    if (MillisSince(Now(), s.sceneStartMillis) > 45000.0) FadeSceneOut(s);
     DrawStarField(s, 1);
   }
   if (s.sceneIndex == 4) {
@@ -37,7 +38,7 @@ void RunSceneBlocks(IntroState& s) {
     DrawCredits(s);
     FadeSceneIn(s);
     // Still measured from the start of scene 3.
-    if (Now() > double(s.sceneStartMillis) + 135000.0) FadeSceneOut(s);
+    if (MillisSince(Now(), s.sceneStartMillis) > 135000.0) FadeSceneOut(s);
     DrawStarField(s, 2);
   }
   if (s.sceneIndex == 5) RunScene5(s);

@@ -3,6 +3,7 @@
 #include "gfx/display.h"
 #include "gfx/image.h"
 #include "gfx/render2d.h"
+#include "intro/clock.h"
 #include "intro/scenes.h"
 #include "support/numeric.h"
 
@@ -81,7 +82,7 @@ void RunScene0(IntroState& s) {
 
     if (s.introPhase == 3) {
       const auto now = static_cast<float>(ElapsedMillis());
-      if (double(now) > double(s.dotTickMillis) + 100.0) {
+      if (MillisSince(now, s.dotTickMillis) > 100.0) {
         s.dotAlpha -= 0.0015f;
         s.dotTickMillis = now;
       }

@@ -5,6 +5,7 @@
 #include "gfx/display.h"
 #include "gfx/image.h"
 #include "gfx/render2d.h"
+#include "intro/clock.h"
 #include "intro/scenes.h"
 #include "support/numeric.h"
 
@@ -32,7 +33,7 @@ void DrawColorBands(IntroState& s) {
 
 void DrawSunflowers(IntroState& s) {
   const auto now = static_cast<float>(ElapsedMillis());
-  if (double(now) > double(s.sunflowerTickMillis) + 150.0) {
+  if (MillisSince(now, s.sunflowerTickMillis) > 150.0) {
     s.sunflowerFrame += 1;
     s.sunflowerTickMillis = now;
   }
