@@ -28,7 +28,7 @@ int ChannelsOf(int colorType) {
 }
 
 std::vector<uint8_t> Png(int colorType, int depth, bool interlaced, int trns) {
-  PngSpec picture;
+  PngRecipe picture;
   picture.width = 7;
   picture.height = 5;
   picture.colorType = colorType;
@@ -76,9 +76,9 @@ int main(int argc, char** argv) {
     }
   }
   Save(pngDir / "gen_tiny.png", TinyPng());
-  const OggSpec tracks[] = {{1, 22050, 2205, 0}, {2, 44100, 1500, 0}, {1, 8000, 300, 0}, {2, 48000, 100, 0},
+  const OggRecipe tracks[] = {{1, 22050, 2205, 0}, {2, 44100, 1500, 0}, {1, 8000, 300, 0}, {2, 48000, 100, 0},
                             {1, 11025, 600, 5000}};
   int n = 0;
-  for (const OggSpec& track : tracks) Save(oggDir / ("gen_" + std::to_string(n++) + ".ogg"), EncodeOgg(track));
+  for (const OggRecipe& track : tracks) Save(oggDir / ("gen_" + std::to_string(n++) + ".ogg"), EncodeOgg(track));
   return 0;
 }

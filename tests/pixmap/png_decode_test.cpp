@@ -53,25 +53,25 @@ class PngDecode : public ::testing::TestWithParam<DecodeCase> {};
 TEST_P(PngDecode, EveryColourTypeAndDepth) {
   const DecodeCase& c = GetParam();
   const int channels = Channels(c.colorType);
-  PngSpec spec;
-  spec.width = c.width, spec.height = c.height, spec.colorType = c.colorType, spec.bitDepth = c.bitDepth;
-  spec.interlaced = c.interlaced;
+  PngRecipe recipe;
+  recipe.width = c.width, recipe.height = c.height, recipe.colorType = c.colorType, recipe.bitDepth = c.bitDepth;
+  recipe.interlaced = c.interlaced;
   for (int32_t y = 0; y < c.height; ++y) {
     std::vector<uint32_t> samples;
     for (int32_t x = 0; x < c.width; ++x)
       for (int ch = 0; ch < channels; ++ch) samples.push_back(Sample(c, x, y, ch));
-    spec.rows.push_back(PackSamples(samples, c.bitDepth));
+    recipe.rows.push_back(PackSamples(samples, c.bitDepth));
   }
   const int paletteSize = c.colorType == PNG_COLOR_TYPE_PALETTE ? (1 << c.bitDepth) : 0;
-  for (int i = 0; i < paletteSize; ++i) spec.palette.insert(spec.palette.end(), {uint8_t(i * 3), uint8_t(255 - i), uint8_t(i * 5 + 1)});
-  if (c.extra == DecodeCase::PaletteAlpha) spec.trnsAlpha = {0, 40, 128, 200};  // entries 4 and up stay opaque
+  for (int i = 0; i < paletteSize; ++i) recipe.palette.insert(recipe.palette.end(), {uint8_t(i * 3), uint8_t(255 - i), uint8_t(i * 5 + 1)});
+  if (c.extra == DecodeCase::PaletteAlpha) recipe.trnsAlpha = {0, 40, 128, 200};  // entries 4 and up stay opaque
   // The key is the colour of pixel (1, 0), so the picture holds it at least once.
   std::vector<uint32_t> key;
   if (c.extra == DecodeCase::ColourKey) {
     for (int ch = 0; ch < channels; ++ch) key.push_back(Sample(c, 1, 0, ch));
-    spec.trnsKey.assign(key.begin(), key.end());
+    recipe.trnsKey.assign(key.begin(), key.end());
   }
-  const std::vector<uint8_t> file = WritePng(spec);
+  const std::vector<uint8_t> file = WritePng(recipe);
 
   auto pixmap = DecodePngPixmap(StreamOver(file));
   ASSERT_TRUE(pixmap);
@@ -89,9 +89,9 @@ TEST_P(PngDecode, EveryColourTypeAndDepth) {
       for (int ch = 0; ch < channels; ++ch) isKey = isKey && Sample(c, x, y, ch) == key[size_t(ch)];
       if (c.colorType == PNG_COLOR_TYPE_PALETTE) {
         uint32_t i = Sample(c, x, y, 0);
-        expected = {spec.palette[i * 3], spec.palette[i * 3 + 1], spec.palette[i * 3 + 2]};
+        expected = {recipe.palette[i * 3], recipe.palette[i * 3 + 1], recipe.palette[i * 3 + 2]};
         if (c.extra == DecodeCase::PaletteAlpha) {
-          expected.push_back(i < spec.trnsAlpha.size() ? spec.trnsAlpha[i] : 255);
+          expected.push_back(i < recipe.trnsAlpha.size() ? recipe.trnsAlpha[i] : 255);
         }
       } else if (c.colorType == PNG_COLOR_TYPE_GRAY || c.colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
         uint8_t g = Scale(Sample(c, x, y, 0), c.bitDepth);
@@ -138,14 +138,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A small valid RGB picture to damage.
 std::vector<uint8_t> SmallRgbPng() {
-  PngSpec spec;
-  spec.width = 16, spec.height = 16, spec.colorType = PNG_COLOR_TYPE_RGB;
+  PngRecipe recipe;
+  recipe.width = 16, recipe.height = 16, recipe.colorType = PNG_COLOR_TYPE_RGB;
   for (int y = 0; y < 16; ++y) {
     std::vector<uint32_t> samples;
     for (int i = 0; i < 48; ++i) samples.push_back(uint32_t(i * y * 31 + i) & 0xFF);
-    spec.rows.push_back(PackSamples(samples, 8));
+    recipe.rows.push_back(PackSamples(samples, 8));
   }
-  return WritePng(spec);
+  return WritePng(recipe);
 }
 
 // Offset of the first chunk of the given type.
@@ -208,10 +208,10 @@ TEST_F(PngLoad, DamagedFilesGiveNull) {
   size_t ihdr = FindChunk(good, "IHDR");
   std::fill(badSize.begin() + long(ihdr) + 8, badSize.begin() + long(ihdr) + 12, 0);
   FixCrc(badSize, ihdr);
-  PngSpec wide;  // wider than any picture the decoder accepts
+  PngRecipe wide;  // wider than any picture the decoder accepts
   wide.width = 8193, wide.height = 1, wide.colorType = PNG_COLOR_TYPE_GRAY;
   wide.rows = {std::vector<uint8_t>(8193, 9)};
-  PngSpec fits = wide;
+  PngRecipe fits = wide;
   fits.width = 8192, fits.rows = {std::vector<uint8_t>(8192, 9)};
   ASSERT_TRUE(Load("widest.png", WritePng(fits)));
   const std::string text = "This is not a picture, only some text with a .png name.\n";

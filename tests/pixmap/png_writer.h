@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-struct PngSpec {
+struct PngRecipe {
   int32_t width = 0, height = 0;
   int colorType = 0, bitDepth = 8;
   bool interlaced = false;
@@ -13,7 +13,7 @@ struct PngSpec {
   std::vector<uint16_t> trnsKey;           // grey {g} or colour {r, g, b}
 };
 
-std::vector<uint8_t> WritePng(const PngSpec& spec);
+std::vector<uint8_t> WritePng(const PngRecipe& recipe);
 
 // Packs samples of the given bit depth into one row, most significant bits first; 16-bit big-endian.
 std::vector<uint8_t> PackSamples(const std::vector<uint32_t>& samples, int bitDepth);

@@ -37,10 +37,10 @@ int MemSeek(void* source, ogg_int64_t offset, int origin) {
 long MemTell(void* source) { return static_cast<long>(static_cast<MemoryFile*>(source)->pos); }
 }  // namespace
 
-std::vector<uint8_t> EncodeOgg(const OggSpec& spec) {
+std::vector<uint8_t> EncodeOgg(const OggRecipe& recipe) {
   vorbis_info info;
   vorbis_info_init(&info);
-  if (vorbis_encode_init_vbr(&info, spec.channels, spec.hertz, 0.3f) != 0) {
+  if (vorbis_encode_init_vbr(&info, recipe.channels, recipe.hertz, 0.3f) != 0) {
     throw std::runtime_error("vorbis_encode_init_vbr refused the format");
   }
   vorbis_comment comment;
@@ -67,20 +67,20 @@ std::vector<uint8_t> EncodeOgg(const OggSpec& spec) {
       vorbis_analysis(&block, nullptr);
       vorbis_bitrate_addblock(&block);
       while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
-        if (packet.e_o_s) packet.granulepos += spec.extraFrames;
+        if (packet.e_o_s) packet.granulepos += recipe.extraFrames;
         ogg_stream_packetin(&stream, &packet);
         while (ogg_stream_pageout(&stream, &page) != 0) AppendPage(out, page);
       }
     }
   };
   constexpr int kChunk = 1024;
-  for (int done = 0; done < spec.frames; done += kChunk) {
-    const int n = std::min(kChunk, spec.frames - done);
+  for (int done = 0; done < recipe.frames; done += kChunk) {
+    const int n = std::min(kChunk, recipe.frames - done);
     float** buffer = vorbis_analysis_buffer(&dsp, n);
-    for (int c = 0; c < spec.channels; ++c) {
+    for (int c = 0; c < recipe.channels; ++c) {
       const double pitch = 220.0 * (c + 1);
       for (int i = 0; i < n; ++i) {
-        buffer[c][i] = static_cast<float>(0.5 * std::sin(2 * M_PI * pitch * (done + i) / spec.hertz));
+        buffer[c][i] = static_cast<float>(0.5 * std::sin(2 * M_PI * pitch * (done + i) / recipe.hertz));
       }
     }
     vorbis_analysis_wrote(&dsp, n);

@@ -6,7 +6,7 @@
 
 #include "assets/stream.h"
 
-struct OggSpec {
+struct OggRecipe {
   int channels = 2;
   int hertz = 44100;
   int frames = 4410;
@@ -16,7 +16,7 @@ struct OggSpec {
 };
 
 // A tone per channel (different pitch on each), encoded at a fixed serial number.
-std::vector<uint8_t> EncodeOgg(const OggSpec& spec);
+std::vector<uint8_t> EncodeOgg(const OggRecipe& recipe);
 
 // Every byte vorbisfile decodes from `file`, 16-bit signed little-endian interleaved.
 std::vector<uint8_t> DecodeWithVorbisfile(const std::vector<uint8_t>& file);

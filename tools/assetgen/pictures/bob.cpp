@@ -19,10 +19,10 @@ Bytes DrawBob() {
         float nz = std::sqrt(std::max(0.f, 1 - nx * nx - ny * ny));
         float diffuse = std::max(0.f, nx * lx + ny * ly + nz * lz);
         float rz = 2 * nz * (nx * lx + ny * ly + nz * lz) - lz;  // reflected light towards the viewer
-        float spec = std::pow(std::max(0.f, rz), 24.f);
+        float specular = std::pow(std::max(0.f, rz), 24.f);
         // A faint bounce light along the lower rim keeps the dark side from going flat.
         float rim = std::pow(1 - nz, 3.f) * std::max(0.f, ny) * 0.25f;
-        float v = 0.50f + 0.42f * diffuse + rim + 0.35f * spec;
+        float v = 0.50f + 0.42f * diffuse + rim + 0.35f * specular;
         return Colour{std::min(v, 1.f), std::min(v, 1.f), std::min(v * 1.01f, 1.f), 1};
       });
   return EncodePng(ToRgba(c));
