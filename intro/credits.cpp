@@ -67,7 +67,8 @@ void DrawCredits(IntroState& s) {
     SetDrawColor(red, green, blue);
     DrawImageFrame(s.images.fontImage, float(s.creditX[i] - double(1.3f)), float(s.creditY[i] + w - 1),
                    s.creditFrame[i]);
-    s.creditsWaveTime = float(ElapsedMillis() + 1);
+    // A 32-bit sum, wrapping as the clock does.
+    s.creditsWaveTime = float(static_cast<int32_t>(static_cast<uint32_t>(ElapsedMillis()) + 1u));
   }
   SetDrawScale(1, 1);
 }

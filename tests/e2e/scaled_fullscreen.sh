@@ -22,12 +22,14 @@ set -u
 probe=$1 work=$2
 SDL_AUDIODRIVER=dummy timeout 120 "$probe" 2>"$work/run.err" &
 pid=$!
-# Until the picture's centre shows the probe's colour.
+# Until a whole frame is on the screen: the probe's colour in the centre and its red band at the
+# top. A grab can catch the screen halfway through an update (seen under the sanitizers, where
+# frames are slow), so one that shows only part of a frame is taken again.
 for _ in $(seq 1 120); do
   kill -0 "$pid" 2>/dev/null || break
   import -window root "$work/shot.png" 2>/dev/null
-  green=$(convert "$work/shot.png" -format "%[fx:p{640,400}.g]" info: 2>/dev/null || echo 0)
-  awk -v g="$green" 'BEGIN { exit !(g > 0.3) }' && break
+  seen=$(convert "$work/shot.png" -format "%[fx:p{640,400}.g] %[fx:p{640,30}.r]" info: 2>/dev/null || echo "0 0")
+  awk -v seen="$seen" 'BEGIN { split(seen, v, " "); exit !(v[1] > 0.3 && v[2] > 0.8) }' && break
   sleep 0.5
 done
 # Held until the probe is gone: it asks once per frame.
