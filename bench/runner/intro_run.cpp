@@ -17,6 +17,7 @@
 #include "intro/scenes.h"
 #include "sound/output/open_audio_output.h"
 #include "support/random.h"
+#include "tools/capture/offscreen_intro.h"
 
 // The offscreen platform with a hook at each present and a clock that can be held still while
 // a display is reopened (opening one presents cleared frames that must not count).
@@ -61,22 +62,14 @@ bool IntroRun::Step() {
 
 void IntroRun::Draw(bool on) {
   if (on == drawing_) return;
-  const int32_t blend = GetBlendMode();
-  const float alpha = GetDrawAlpha();
-  int32_t red = 0, green = 0, blue = 0;
-  GetDrawColor(red, green, blue);
-  float scaleX = 1, scaleY = 1;
-  GetDrawScale(scaleX, scaleY);
-
   platform_->holding = true;
-  SelectGraphicsDriver(on ? GLRender2DDriverInstance() : NullRender2DDriverInstance(), DisplayDoubleBuffered);
-  const bool opened = OpenDisplay(800, 600, 32, 60, 0) != nullptr;
+  try {
+    ReopenDisplayOn(on ? GLRender2DDriverInstance() : NullRender2DDriverInstance());
+  } catch (...) {
+    platform_->holding = false;
+    throw;
+  }
   platform_->holding = false;
-  if (!opened) throw std::runtime_error("cannot open the offscreen display");
-  SetBlendMode(blend);
-  SetDrawAlpha(alpha);
-  SetDrawColor(red, green, blue);
-  SetDrawScale(scaleX, scaleY);
   drawing_ = on;
 }
 

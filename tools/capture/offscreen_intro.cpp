@@ -95,8 +95,7 @@ void OffscreenIntro::StopDrawing() {
   if (drawing_) SwitchDriver(false);
 }
 
-void OffscreenIntro::SwitchDriver(bool draw) {
-  // The drawing state carries over between frames; a new display starts from the initial one.
+void ReopenDisplayOn(Render2DDriver* driver) {
   const int32_t blend = GetBlendMode();
   const float alpha = GetDrawAlpha();
   int32_t red = 0, green = 0, blue = 0;
@@ -104,16 +103,25 @@ void OffscreenIntro::SwitchDriver(bool draw) {
   float scaleX = 1, scaleY = 1;
   GetDrawScale(scaleX, scaleY);
 
-  platform_->holding = true;
-  SelectGraphicsDriver(draw ? GLRender2DDriverInstance() : NullRender2DDriverInstance(), DisplayDoubleBuffered);
-  const bool opened = OpenDisplay(800, 600, 32, 60, 0) != nullptr;
-  platform_->holding = false;
-  if (!opened) throw std::runtime_error("cannot open the offscreen display");
+  SelectGraphicsDriver(driver, DisplayDoubleBuffered);
+  if (!OpenDisplay(800, 600, 32, 60, 0)) throw std::runtime_error("cannot open the offscreen display");
 
   SetBlendMode(blend);
   SetDrawAlpha(alpha);
   SetDrawColor(red, green, blue);
   SetDrawScale(scaleX, scaleY);
+}
+
+void OffscreenIntro::SwitchDriver(bool draw) {
+  // The display's two cleared presents must not move the clock or the frame count.
+  platform_->holding = true;
+  try {
+    ReopenDisplayOn(draw ? GLRender2DDriverInstance() : NullRender2DDriverInstance());
+  } catch (...) {
+    platform_->holding = false;
+    throw;
+  }
+  platform_->holding = false;
   platform_->SetCaptureOnSwap(draw);
   drawing_ = draw;
 }

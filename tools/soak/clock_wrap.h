@@ -29,20 +29,7 @@ class CheckedIntro {
   }
   OffscreenIntro& Intro() { return *intro_; }
   // Carries the drawing state over, as a display of its own starts from the initial one.
-  void Use(bool drawWithGL) {
-    const int32_t blend = GetBlendMode();
-    const float alpha = GetDrawAlpha();
-    int32_t red = 0, green = 0, blue = 0;
-    GetDrawColor(red, green, blue);
-    float scaleX = 1, scaleY = 1;
-    GetDrawScale(scaleX, scaleY);
-    SelectGraphicsDriver(drawWithGL ? static_cast<Render2DDriver*>(&gl_) : &null_, DisplayDoubleBuffered);
-    if (!OpenDisplay(800, 600, 32, 60, 0)) throw std::runtime_error("cannot open the offscreen display");
-    SetBlendMode(blend);
-    SetDrawAlpha(alpha);
-    SetDrawColor(red, green, blue);
-    SetDrawScale(scaleX, scaleY);
-  }
+  void Use(bool drawWithGL) { ReopenDisplayOn(drawWithGL ? static_cast<Render2DDriver*>(&gl_) : &null_); }
   int64_t NonFiniteCalls() const { return gl_.Seen().nonFiniteCalls + null_.Seen().nonFiniteCalls; }
   std::string FirstNonFinite() const {
     return gl_.Seen().nonFiniteCalls ? gl_.Seen().firstNonFinite : null_.Seen().firstNonFinite;
