@@ -1,9 +1,14 @@
 #pragma once
 // A platform whose clock moves only when the test says so or when the program sleeps, and
 // whose windows only record what was asked of them.
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "gfx/display.h"
+#include "gfx/gl_graphics.h"
 #include "gfx/platform/platform.h"
 
 struct FakeLog {
@@ -79,4 +84,24 @@ class FakePlatform : public TPlatform {
 
  private:
   FakeLog& log_;
+};
+
+// Each test on a fresh fake platform with the GL graphics driver selected; the display is closed
+// and the platform removed afterwards.
+class FakeDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    log = FakeLog{};
+    auto p = std::make_unique<FakePlatform>(log);
+    platform = p.get();
+    SetPlatform(std::move(p));
+    SelectGraphicsDriver(GLGraphicsDriver(), DisplayDoubleBuffered);
+  }
+  void TearDown() override {
+    CloseDisplay();
+    SelectGraphicsDriver(nullptr, 0);
+    SetPlatform(nullptr);
+  }
+  static inline FakeLog log;
+  FakePlatform* platform = nullptr;
 };

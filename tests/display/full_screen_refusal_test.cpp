@@ -18,27 +18,13 @@ namespace {
 
 using K = PlatformEvent::Kind;
 
-class FullScreenRefusal : public ::testing::Test {
+class FullScreenRefusal : public FakeDisplayTest {
  protected:
-  void SetUp() override {
-    log = FakeLog{};
-    auto p = std::make_unique<FakePlatform>(log);
-    platform = p.get();
-    SetPlatform(std::move(p));
-    SelectGraphicsDriver(GLGraphicsDriver(), DisplayDoubleBuffered);
-  }
-  void TearDown() override {
-    CloseDisplay();
-    SelectGraphicsDriver(nullptr, 0);
-    SetPlatform(nullptr);
-  }
   // Queues window messages and polls them as the intro does, by asking for Escape.
   void Deliver(std::initializer_list<K> kinds) {
     for (K kind : kinds) platform->pending.push_back(PlatformEvent{kind});
     IsKeyDown(27);
   }
-  static inline FakeLog log;
-  FakePlatform* platform = nullptr;
 };
 
 // Focus back after a loss asks for the mode again, as at start-up: with the rate, then without.

@@ -11,25 +11,11 @@
 
 namespace {
 
-class DisplayFixture : public ::testing::Test {
+class DisplayFixture : public FakeDisplayTest {
  protected:
-  void SetUp() override {
-    log = FakeLog{};
-    auto p = std::make_unique<FakePlatform>(log);
-    platform = p.get();
-    SetPlatform(std::move(p));
-    SelectGraphicsDriver(GLGraphicsDriver(), DisplayDoubleBuffered);
-  }
-  void TearDown() override {
-    CloseDisplay();
-    SelectGraphicsDriver(nullptr, 0);
-    SetPlatform(nullptr);
-  }
   void Present(int n, int32_t sync = -1) {
     for (int i = 0; i < n; ++i) PresentFrame(sync);
   }
-  static inline FakeLog log;
-  FakePlatform* platform = nullptr;
 };
 
 using Pacing = DisplayFixture;
