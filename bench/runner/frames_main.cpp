@@ -51,11 +51,6 @@ uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
   return h;
 }
 
-const char* PartName(int32_t scene) {
-  static const char* names[] = {"opening", "scene0", "scene1", "scene2", "scene3", "scene4", "scene5"};
-  return names[scene + 1];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

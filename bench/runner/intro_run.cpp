@@ -98,6 +98,11 @@ std::array<int64_t, 6> FindSceneStarts(std::vector<double>* logicMillis, int64_t
   return starts;
 }
 
+const char* PartName(int32_t scene) {
+  static const char* names[] = {"opening", "scene0", "scene1", "scene2", "scene3", "scene4", "scene5"};
+  return names[scene + 1];
+}
+
 std::array<FrameWindow, 7> ChooseWindows(const std::array<int64_t, 6>& starts, int32_t warmUp, int32_t measured) {
   std::array<FrameWindow, 7> windows{};
   const int64_t span = warmUp + measured;

@@ -31,6 +31,8 @@ struct FrameWindow {
 // For each part the same choice of frames: the last `measured` frames of the opening (band,
 // scroller and the logo's drop), the middle of scenes 0 to 4, scene 5 once its reveal is over.
 std::array<FrameWindow, 7> ChooseWindows(const std::array<int64_t, 6>& starts, int32_t warmUp, int32_t measured);
+// "opening" for scene -1, else "sceneN": the names the table and --only use.
+const char* PartName(int32_t scene);
 
 class IntroRun {
  public:

@@ -39,11 +39,6 @@ Options Parse(int argc, char** argv) {
   return o;
 }
 
-const char* PartName(int32_t scene) {
-  static const char* names[] = {"opening", "scene0", "scene1", "scene2", "scene3", "scene4", "scene5"};
-  return names[scene + 1];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -40,6 +40,18 @@ count_in_log() { grep -c "$1" "$work/run.err"; }
 shot() { import -window root -format "%#" info: 2>/dev/null; }
 stop() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; [ -n "${focuspid:-}" ] && kill "$focuspid" 2>/dev/null; }
 die() { stop; fail "$*"; }
+# Holds Escape until the program is gone (it asks once per frame), then expects exit code 0 and
+# the desktop's mode back.
+escape_ends_it() {
+  xdotool keydown Escape
+  wait_until 60 eval '! alive'
+  xdotool keyup Escape
+  alive && die "still running 60 s after Escape"
+  wait "$pid"
+  code=$?
+  [ "$code" = 0 ] || { cat "$work/run.err" >&2; fail "exit code $code after Escape"; }
+  mode_is "$desktop" || fail "after Escape the screen is $(mode)"
+}
 
 desktop=$(mode)
 "$xcontrol" add-mode 800 600 "$rate" || fail "cannot add the 800 x 600 mode at $rate Hz"
@@ -98,15 +110,7 @@ mode_is "$want" || die "the close request changed the screen to $(mode)"
 echo "close requested: still running"
 
 # --- 5. Escape ----------------------------------------------------------------------------------
-# Held until the program is gone: it asks once per frame whether Escape is down.
-xdotool keydown Escape
-wait_until 60 eval '! alive'
-xdotool keyup Escape
-alive && die "still running 60 s after Escape"
-wait "$pid"
-code=$?
-[ "$code" = 0 ] || { cat "$work/run.err" >&2; fail "exit code $code after Escape"; }
-mode_is "$desktop" || fail "after Escape the screen stays $(mode)"
+escape_ends_it
 if [ "$kind" = probe ]; then
   at=$(sed -n 's/.*close requested at frame \([0-9]*\).*/\1/p' "$work/run.err")
   total=$(sed -n 's/.*: \([0-9]*\) frames in.*/\1/p' "$work/run.err")
@@ -143,14 +147,7 @@ if [ "$kind" = probe ]; then
   wait_until 10 scaled || die "the picture is not scaled to the desktop (screen $(mode))"
   mode_is "$desktop" || die "the screen is $(mode), not the desktop's $desktop"
   kill "$focuspid"; wait "$focuspid" 2>/dev/null; focuspid=""
-  xdotool keydown Escape
-  wait_until 60 eval '! alive'
-  xdotool keyup Escape
-  alive && die "still running 60 s after Escape"
-  wait "$pid"
-  code=$?
-  [ "$code" = 0 ] || { cat "$work/run.err" >&2; fail "exit code $code after Escape"; }
-  mode_is "$desktop" || fail "after Escape the screen is $(mode)"
+  escape_ends_it
   echo "mode gone while away: scaled desktop, exit 0, $(mode)"
 fi
 touch "$work/passed"
