@@ -107,7 +107,22 @@ std::shared_ptr<TGraphics> TGLGraphicsDriver::AttachGraphics(void*, int32_t) { r
 
 std::shared_ptr<TGraphics> TGLGraphicsDriver::CreateGraphics(int32_t width, int32_t height, int32_t depth,
                                                              int32_t hertz, int32_t flags) {
+  return MakeGraphics(width, height, depth, hertz, flags, true);
+}
+
+std::shared_ptr<TGraphics> TGLGraphicsDriver::CreatePixelGraphics(int32_t width, int32_t height, int32_t depth,
+                                                                  int32_t hertz, int32_t flags) {
+  return MakeGraphics(width, height, depth, hertz, flags, false);
+}
+
+void TGLGraphicsDriver::PresentPixels(const uint8_t* rgba, int width, int height, int pitch) {
+  if (state_->current) state_->current->window->SetPixels(rgba, width, height, pitch);
+}
+
+std::shared_ptr<TGraphics> TGLGraphicsDriver::MakeGraphics(int32_t width, int32_t height, int32_t depth,
+                                                           int32_t hertz, int32_t flags, bool withGL) {
   WindowRequest request;
+  request.withGL = withGL;
   request.width = width;
   request.height = height;
   request.fullScreen = depth != 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The OpenGL display driver: one platform window with its GL context per graphics, the
-// full-screen mode switching that follows the window's focus, and the buffer flip.
+// full-screen mode switching that follows the window's focus, and the buffer flip. The CPU
+// drawing driver uses the same window handling with windows that have no GL context.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -43,6 +44,12 @@ class TGLGraphicsDriver : public TGraphicsDriver {
   // std::runtime_error when the window or context cannot be made or the mode is refused.
   std::shared_ptr<TGraphics> CreateGraphics(int32_t width, int32_t height, int32_t depth, int32_t hertz,
                                             int32_t flags) override;
+  // The same window handling for a drawing driver that makes its pictures without GL: the
+  // window has no GL context and shows what PresentPixels hands it.
+  std::shared_ptr<TGraphics> CreatePixelGraphics(int32_t width, int32_t height, int32_t depth, int32_t hertz,
+                                                 int32_t flags);
+  // Hands the current window its next picture (windows without GL); nothing without one.
+  void PresentPixels(const uint8_t* rgba, int width, int height, int pitch);
   void SetGraphics(const std::shared_ptr<TGraphics>& graphics) override;
   void Flip(int32_t sync) override;
 
@@ -55,6 +62,8 @@ class TGLGraphicsDriver : public TGraphicsDriver {
   int32_t SwapInterval() const;
 
  private:
+  std::shared_ptr<TGraphics> MakeGraphics(int32_t width, int32_t height, int32_t depth, int32_t hertz,
+                                          int32_t flags, bool withGL);
   std::shared_ptr<GLDriverState> state_;
 };
 

@@ -1,32 +1,90 @@
 #include "gfx/render2d_module.h"
 
+#include <cstdlib>
+#include <stdexcept>
+
+#include "gfx/cpu/cpu_render2d_driver.h"
 #include "gfx/display.h"
 #include "gfx/gl/gl_render2d_driver.h"
 #include "gfx/gl_graphics.h"
 #include "gfx/null/null_render2d_driver.h"
+#include "gfx/platform/platform.h"
+#include "gfx/render2d_graphics.h"
 
 namespace {
-bool& UseNull() {
-  static bool useNull = false;
-  return useNull;
+struct Choice {
+  Render2DChoice choice = Render2DChoice::Automatic;
+  bool useNull = false;
+};
+Choice& State() {
+  static Choice state;
+  return state;
+}
+
+// The variable's choice; Automatic when unset or empty.
+Render2DChoice FromEnvironment() {
+  const char* value = std::getenv(kRendererVariable);
+  if (!value || !*value) return Render2DChoice::Automatic;
+  const std::string v = value;
+  if (v == "gl") return Render2DChoice::OpenGL;
+  if (v == "cpu") return Render2DChoice::Cpu;
+  throw std::runtime_error(std::string(kRendererVariable) + " must be gl or cpu, not \"" + v + "\"");
+}
+
+// What Automatic comes to before any display is made: GL unless the platform knows its GL
+// could only be a software renderer.
+Render2DChoice Resolved() {
+  const Render2DChoice c = State().choice;
+  if (c != Render2DChoice::Automatic) return c;
+  const Render2DChoice forced = FromEnvironment();
+  if (forced != Render2DChoice::Automatic) return forced;
+  return CurrentPlatform().OnlySoftwareGL() ? Render2DChoice::Cpu : Render2DChoice::OpenGL;
+}
+
+void Select(Render2DDriver* driver) {
+  SelectGraphicsDriver(GLGraphicsDriver(), DisplayDoubleBuffered);
+  SelectGraphicsDriver(driver, DisplayDoubleBuffered);
 }
 }  // namespace
 
 Render2DDriver* GLRender2DDriverInstance() { return GLRender2DDriver::Create(); }
+Render2DDriver* CpuRender2DDriverInstance() { return CpuRender2DDriver::Instance(); }
 
 Render2DDriver* NullRender2DDriverInstance() {
   static NullRender2DDriver instance;
   return &instance;
 }
 
-void UseNullRender2DDriver(bool useNull) { UseNull() = useNull; }
-bool UsingNullRender2DDriver() { return UseNull(); }
+void ChooseRender2DDriver(Render2DChoice choice) { State().choice = choice; }
+Render2DChoice Render2DDriverChoice() { return State().choice; }
+void UseNullRender2DDriver(bool useNull) { State().useNull = useNull; }
+bool UsingNullRender2DDriver() { return State().useNull; }
 
 Render2DDriver* ChosenRender2DDriver() {
-  return UseNull() ? NullRender2DDriverInstance() : GLRender2DDriverInstance();
+  if (State().useNull) return NullRender2DDriverInstance();
+  return Resolved() == Render2DChoice::Cpu ? CpuRender2DDriverInstance() : GLRender2DDriverInstance();
 }
 
-void StartRender2DModule() {
-  SelectGraphicsDriver(GLGraphicsDriver(), DisplayDoubleBuffered);
-  SelectGraphicsDriver(ChosenRender2DDriver(), DisplayDoubleBuffered);
+void StartRender2DModule() { Select(ChosenRender2DDriver()); }
+
+std::shared_ptr<TGraphics> OpenRender2DDisplay(int32_t width, int32_t height, int32_t depth, int32_t hertz,
+                                               int32_t flags) {
+  auto graphics = OpenDisplay(width, height, depth, hertz, flags);
+  const bool automatic = !State().useNull && State().choice == Render2DChoice::Automatic &&
+                         FromEnvironment() == Render2DChoice::Automatic;
+  if (!automatic || CurrentGraphicsDriver() != GLRender2DDriverInstance()) return graphics;
+  if (graphics && !GLRendererIsSoftware()) return graphics;
+  // A software GL renderer draws the same pictures many times slower than the CPU driver.
+  CloseDisplay();
+  Select(CpuRender2DDriverInstance());
+  return OpenDisplay(width, height, depth, hertz, flags);
+}
+
+std::string CurrentRender2DDriverName() {
+  const TGraphicsDriver* d = CurrentGraphicsDriver();
+  if (!d) return "none";
+  if (d == GLRender2DDriverInstance()) return "OpenGL";
+  if (d == CpuRender2DDriverInstance()) return "CPU";
+  if (d == NullRender2DDriverInstance()) return "null";
+  return "other";
 }

@@ -87,7 +87,7 @@ void Startup(IntroState& s) {
   });
 
   // Drawing into a display that does not exist would show nothing for ever: stop here instead.
-  if (!OpenDisplay(800, 600, 32, 60, 0))
+  if (!OpenRender2DDisplay(800, 600, 32, 60, 0))
     throw std::runtime_error("cannot open the 800 x 600 full-screen display: " + LastDisplayError());
   s.W = float(DisplayWidth());
   s.H = float(DisplayHeight());

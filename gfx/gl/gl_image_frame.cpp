@@ -3,7 +3,6 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "gfx/display.h"
 #include "gfx/gl/gl_render2d_driver.h"
@@ -12,32 +11,11 @@
 
 namespace {
 
-int32_t PowerOfTwoAtLeast(int32_t n) {
-  int32_t p = 1;
-  while (p < n && p < (1 << 30)) p <<= 1;
-  return p;
-}
-
 bool ProxyAccepts(int32_t width, int32_t height) {
   glTexImage2D(GL_PROXY_TEXTURE_2D, 0, 4, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   GLint reported = 0;
   glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &reported);
   return reported != 0;
-}
-
-// The picture at the top-left of a texW x texH Rgba8888 pixmap, its last column and row
-// repeated once into the padding; or the picture itself in Rgba8888 when it fills the texture.
-std::shared_ptr<TPixmap> PadToTexture(const std::shared_ptr<TPixmap>& picture, int32_t texW, int32_t texH) {
-  const int32_t w = picture->width, h = picture->height;
-  if (w == texW && h == texH) return picture->format == Rgba8888 ? picture : picture->Convert(Rgba8888);
-  auto padded = TPixmap::Create(texW, texH, Rgba8888, 4);
-  padded->Paste(*picture, 0, 0);
-  if (w < texW) padded->Paste(*picture->Window(w - 1, 0, 1, h), w, 0);
-  if (h < texH) {
-    padded->Paste(*picture->Window(0, h - 1, w, 1), 0, h);
-    if (w < texW) padded->Paste(*picture->Window(w - 1, h - 1, 1, 1), w, h);
-  }
-  return padded;
 }
 
 void Upload(int32_t level, const TPixmap& pixmap) {
@@ -47,17 +25,6 @@ void Upload(int32_t level, const TPixmap& pixmap) {
 }
 
 }  // namespace
-
-TextureSize ChooseTextureSize(int32_t width, int32_t height,
-                              const std::function<bool(int32_t, int32_t)>& accepts) {
-  TextureSize size{PowerOfTwoAtLeast(width), PowerOfTwoAtLeast(height)};
-  while (!accepts(size.width, size.height)) {
-    if (size.width == 1 && size.height == 1) throw std::runtime_error("Unable to calculate tex size");
-    if (size.width > 1) size.width /= 2;
-    if (size.height > 1) size.height /= 2;
-  }
-  return size;
-}
 
 std::shared_ptr<TGLImageFrame> TGLImageFrame::CreateFromPixmap(GLRender2DDriver& driver,
                                                                const std::shared_ptr<TPixmap>& source,

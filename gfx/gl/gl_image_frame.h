@@ -3,22 +3,13 @@
 // top-left of the texture; its last column and row are repeated into the padding so linear
 // filtering at the picture's edges does not pick up undefined texels.
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "gfx/image_frame.h"
+#include "gfx/texture_layout.h"
 
 class GLRender2DDriver;
 class TPixmap;
-
-struct TextureSize {
-  int32_t width = 1, height = 1;
-};
-
-// The smallest powers of two holding width x height (1 for sizes up to 1), halved side by side
-// (each side above 1) while `accepts` refuses them. Throws std::runtime_error "Unable to
-// calculate tex size" when even 1 x 1 is refused.
-TextureSize ChooseTextureSize(int32_t width, int32_t height, const std::function<bool(int32_t, int32_t)>& accepts);
 
 class TGLImageFrame : public TImageFrame {
  public:

@@ -21,6 +21,18 @@ uint8_t ClampByte(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)
 
 }  // namespace
 
+std::string GLRendererName() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name ? name : "";
+}
+
+bool GLRendererIsSoftware() {
+  const std::string name = GLRendererName();
+  for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "GDI Generic"})
+    if (name.find(software) != std::string::npos) return true;
+  return false;
+}
+
 GLRender2DDriver::GLRender2DDriver(TGraphicsDriver* backend) : backend_(backend) {}
 
 GLRender2DDriver* GLRender2DDriver::Create() {

@@ -11,6 +11,11 @@
 
 class Render2DGraphics;
 
+// The current GL context's renderer string ("" without one), and whether it names a software
+// renderer (llvmpipe, softpipe, swrast, or a system's generic one).
+std::string GLRendererName();
+bool GLRendererIsSoftware();
+
 class GLRender2DDriver : public Render2DDriver {
  public:
   // backend makes the GL graphics and flips them; it lives for the whole process.

@@ -82,8 +82,16 @@ class OffscreenWindow : public TPlatformWindow {
   void Minimize() override { ++shared_->log.minimizes; }
   bool VerticalBlankIs60Hz() override { return true; }
 
+  void SetPixels(const uint8_t* rgba, int width, int height, int pitch) override {
+    if (context_ || width != width_ || height != height_) return;
+    const size_t row = static_cast<size_t>(width) * 4;
+    pixels_.resize(row * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) std::copy_n(rgba + static_cast<size_t>(y) * pitch, row, pixels_.data() + y * row);
+  }
+
+  // The GL framebuffer as drawn so far, or the last picture handed over as pixels.
   std::vector<uint8_t> Pixels() {
-    if (!context_) return {};
+    if (!context_) return pixels_;
     context_->MakeCurrent();
     return context_->ReadPixels();
   }
@@ -92,6 +100,7 @@ class OffscreenWindow : public TPlatformWindow {
   std::shared_ptr<OffscreenPlatform::Shared> shared_;
   int width_, height_;
   std::unique_ptr<EglOffscreenContext> context_;
+  std::vector<uint8_t> pixels_;  // windows without GL
   bool inForce_ = false;
 };
 
@@ -123,7 +132,7 @@ std::unique_ptr<TPlatformWindow> OffscreenPlatform::CreateWindow(const WindowReq
   const int width = request.width > 0 ? request.width : 800;
   const int height = request.height > 0 ? request.height : 600;
   std::unique_ptr<EglOffscreenContext> context;
-  if (shared_->options.withGL) {
+  if (shared_->options.withGL && request.withGL) {
     context = EglOffscreenContext::Create(width, height, why);
     if (!context) return nullptr;
   }

@@ -47,8 +47,8 @@ class OffscreenPlatform : public TPlatform {
   void QueueEvent(const PlatformEvent& event);
 
   // Reading frames back. ReadWindowPixels reads the newest live window's framebuffer now (RGBA,
-  // row 0 at the top; empty without GL), making its context current (the display's one
-  // window normally is). With capture on, every Swap keeps a copy of the frame
+  // row 0 at the top), making its context current (the display's one window normally is); a
+  // window without GL gives the last picture handed to it as pixels (empty before the first). With capture on, every Swap keeps a copy of the frame
   // it presents, so a test can look at the frame as presented after PresentFrame.
   std::vector<uint8_t> ReadWindowPixels();
   void SetCaptureOnSwap(bool capture);

@@ -38,9 +38,12 @@ struct WindowRequest {
   int depth = 0, hertz = 0;
   int flags = 0;            // graphics flags: 2 double buffer, 4 alpha, 8 depth, 16 stencil, 32 accum
   std::string title;
+  // False: no GL context at all; the picture arrives as pixels (TPlatformWindow::SetPixels).
+  bool withGL = true;
 };
 
-// One window with its OpenGL compatibility context.
+// One window with its OpenGL compatibility context, or, made without GL, a window that shows
+// pictures handed over as pixels.
 class TPlatformWindow {
  public:
   virtual ~TPlatformWindow() = default;
@@ -59,6 +62,9 @@ class TPlatformWindow {
   virtual void Minimize() = 0;
   // True when presenting with interval 1 really waits for a 60 Hz vertical blank.
   virtual bool VerticalBlankIs60Hz() = 0;
+  // Windows without GL: the picture the next Swap shows, width x height RGBA bytes, row 0 at the
+  // top, `pitch` bytes a row. The pixels are copied (or shown) before this returns.
+  virtual void SetPixels(const uint8_t* /*rgba*/, int /*width*/, int /*height*/, int /*pitch*/) {}
 };
 
 class TPlatform {
@@ -78,6 +84,10 @@ class TPlatform {
   virtual void WaitEvents(const std::function<void(const PlatformEvent&)>& emit) = 0;
   virtual void MoveMouse(int x, int y) = 0;
   virtual void SetCursorVisible(bool visible) = 0;
+
+  // True when any GL context made here could only be a software renderer (no GPU driver can
+  // serve this display), known without loading a GL library.
+  virtual bool OnlySoftwareGL() { return false; }
 
   // Called by PresentFrame once per presented frame, whatever the drawing driver.
   // The virtual clock advances 16, 17, 17 ms here.

@@ -12,6 +12,7 @@
 
 #include "gfx/sdl/sdl_keys.h"
 #include "gfx/sdl/sdl_window.h"
+#include "gfx/sdl/software_gl.h"
 #include "gfx/sdl/stop_signals.h"
 #include "gfx/sdl/video_choice.h"
 #include "gfx/sdl/x_error_trap.h"
@@ -43,6 +44,9 @@ class ListedWindow : public TPlatformWindow {
   void RestoreDesktopMode() override { window_->RestoreDesktopMode(); }
   void Minimize() override { window_->Minimize(); }
   bool VerticalBlankIs60Hz() override { return window_->VerticalBlankIs60Hz(); }
+  void SetPixels(const uint8_t* rgba, int width, int height, int pitch) override {
+    window_->SetPixels(rgba, width, height, pitch);
+  }
 
  private:
   std::unique_ptr<SdlWindow> window_;
@@ -90,6 +94,13 @@ class SdlPlatform : public TPlatform {
     auto window = SdlWindow::Create(request, why);
     if (!window) return nullptr;
     return std::make_unique<ListedWindow>(std::move(window), windows_);
+  }
+
+  bool OnlySoftwareGL() override {
+    std::string why;
+    if (!StartVideo(why)) return false;  // opening the display will fail and say why
+    if (onlySoftwareGL_ < 0) onlySoftwareGL_ = OnlySoftwareGLFor(SDL_GetCurrentVideoDriver()) ? 1 : 0;
+    return onlySoftwareGL_ == 1;
   }
 
   void PollEvents(const std::function<void(const PlatformEvent&)>& emit) override {
@@ -221,6 +232,7 @@ class SdlPlatform : public TPlatform {
   }
 
   bool videoStarted_ = false;
+  int onlySoftwareGL_ = -1;  // unknown until asked
   std::shared_ptr<WindowList> windows_ = std::make_shared<WindowList>();
 };
 

@@ -26,6 +26,10 @@ uint64_t NowMicros() { return SDL_GetPerformanceCounter() * 1'000'000 / SDL_GetP
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowRequest& request, std::string& why) {
+  if (!request.withGL) {
+    // The window surface must be SDL's own pixels, never a texture of a GL renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   const int flags = request.flags;
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
@@ -44,7 +48,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowRequest& request, std::
   auto w = std::make_unique<SdlWindow>();
   w->width_ = request.width;
   w->height_ = request.height;
-  Uint32 windowFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+  Uint32 windowFlags = (request.withGL ? SDL_WINDOW_OPENGL : 0) | SDL_WINDOW_SHOWN;
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   if (request.fullScreen) {
     windowFlags |= SDL_WINDOW_BORDERLESS;
@@ -60,6 +64,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowRequest& request, std::
     why = std::string("cannot create a window: ") + SDL_GetError();
     return nullptr;
   }
+  if (!request.withGL) return w;
   KeepCurrent keep;
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (!w->context_) {
@@ -84,22 +89,31 @@ SdlWindow::~SdlWindow() {
     }
     SDL_GL_DeleteContext(context_);
   }
+  if (picture_) SDL_FreeSurface(picture_);
   // Destroying a full-screen window gives the desktop its mode back.
   if (window_) SDL_DestroyWindow(window_);
 }
 
 void SdlWindow::MakeCurrent() {
+  if (!context_) return;
   SDL_GL_MakeCurrent(window_, context_);
   if (framebuffer_) glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
 }
 
 void SdlWindow::ReleaseCurrent() {
-  if (SDL_GL_GetCurrentContext() == context_) SDL_GL_MakeCurrent(window_, nullptr);
+  if (context_ && SDL_GL_GetCurrentContext() == context_) SDL_GL_MakeCurrent(window_, nullptr);
+}
+
+void SdlWindow::WindowPixels(int& w, int& h) const {
+  if (context_)
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+  else
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
 }
 
 void SdlWindow::PictureRect(int& x, int& y, int& w, int& h) const {
   int dw = 0, dh = 0;
-  SDL_GL_GetDrawableSize(window_, &dw, &dh);
+  WindowPixels(dw, dh);
   // The largest picture of the same shape that fits, centred.
   if (static_cast<int64_t>(dw) * height_ <= static_cast<int64_t>(dh) * width_) {
     w = dw;
@@ -113,7 +127,7 @@ void SdlWindow::PictureRect(int& x, int& y, int& w, int& h) const {
 }
 
 void SdlWindow::ToPicture(int& x, int& y) const {
-  if (!framebuffer_) return;
+  if (!scaled_) return;
   int px, py, pw, ph;
   PictureRect(px, py, pw, ph);
   if (pw <= 0 || ph <= 0) return;
@@ -122,14 +136,42 @@ void SdlWindow::ToPicture(int& x, int& y) const {
 }
 
 void SdlWindow::FromPicture(int& x, int& y) const {
-  if (!framebuffer_ || width_ <= 0 || height_ <= 0) return;
+  if (!scaled_ || width_ <= 0 || height_ <= 0) return;
   int px, py, pw, ph;
   PictureRect(px, py, pw, ph);
   x = px + x * pw / width_;
   y = py + y * ph / height_;
 }
 
+void SdlWindow::SetPixels(const uint8_t* rgba, int width, int height, int pitch) {
+  if (context_ || width != width_ || height != height_) return;
+  SDL_Surface* screen = SDL_GetWindowSurface(window_);
+  if (!screen) return;
+  int x, y, w, h;
+  PictureRect(x, y, w, h);
+  if (x == 0 && y == 0 && w == width && h == height && screen->w == width && screen->h == height) {
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, pitch, screen->format->format, screen->pixels,
+                      screen->pitch);
+    return;
+  }
+  // Scaled: the picture in the screen's format first, then stretched with linear filtering.
+  if (!picture_ || picture_->format->format != screen->format->format) {
+    if (picture_) SDL_FreeSurface(picture_);
+    picture_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, screen->format->format);
+    if (!picture_) return;
+  }
+  SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, pitch, picture_->format->format, picture_->pixels,
+                    picture_->pitch);
+  SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+  SDL_Rect to{x, y, w, h};
+  if (SDL_SoftStretchLinear(picture_, nullptr, screen, &to) != 0) SDL_BlitScaled(picture_, nullptr, screen, &to);
+}
+
 void SdlWindow::Swap() {
+  if (!context_) {
+    SDL_UpdateWindowSurface(window_);
+    return;
+  }
   if (!framebuffer_) {
     SDL_GL_SwapWindow(window_);
     return;
@@ -165,6 +207,7 @@ void SdlWindow::Swap() {
 
 bool SdlWindow::SetSwapInterval(int interval) {
   interval_ = interval;
+  if (!context_) return false;  // a window surface has no swap control
   const bool ok = SDL_GL_SetSwapInterval(interval) == 0;
   if (interval == 1 && !ok) intervalFailed_ = true;
   return ok;
@@ -172,7 +215,7 @@ bool SdlWindow::SetSwapInterval(int interval) {
 
 void SdlWindow::ClientSize(int& width, int& height) {
   // Scaled or not, the picture keeps its size.
-  if (framebuffer_) {
+  if (scaled_) {
     width = width_;
     height = height_;
     return;
@@ -184,7 +227,7 @@ bool SdlWindow::SetDisplayMode(int width, int height, int /*depth*/, int hertz) 
   SDL_RestoreWindow(window_);
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool canSwitch = driver && std::strcmp(driver, "wayland") != 0;
-  if (canSwitch && !framebuffer_) {
+  if (canSwitch && !scaled_) {
     const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
     SDL_DisplayMode want{SDL_PIXELFORMAT_UNKNOWN, width, height, hertz, nullptr};
     SDL_DisplayMode got{};
@@ -213,7 +256,8 @@ bool SdlWindow::EnterScaledFullScreen(int hertz) {
     const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
     if (SDL_GetDesktopDisplayMode(display, &desktop) != 0 || desktop.refresh_rate != hertz) return false;
   }
-  if (!framebuffer_ && !MakeScaledFramebuffer()) return false;
+  if (context_ && !framebuffer_ && !MakeScaledFramebuffer()) return false;
+  scaled_ = true;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver && std::strcmp(driver, "x11") == 0) {
     // Desktop full screen on X asks the window manager; with none running the window would
@@ -268,6 +312,7 @@ void SdlWindow::RestoreDesktopMode() {
 void SdlWindow::Minimize() { SDL_MinimizeWindow(window_); }
 
 bool SdlWindow::VerticalBlankIs60Hz() {
+  if (!context_) return false;  // no swap waits for a blank: the timed schedule paces
   if (blankIs60_ < 0) blankIs60_ = MeasureVerticalBlank() ? 1 : 0;
   return blankIs60_ == 1;
 }

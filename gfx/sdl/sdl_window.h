@@ -1,8 +1,9 @@
 #pragma once
-// One SDL window with its OpenGL compatibility context. Full screen switches the display
-// mode where the window system can; elsewhere (Wayland, or no such mode) the window covers
-// the desktop and the picture, drawn into a framebuffer of the requested size, is scaled to
-// fit with black bars on every swap.
+// One SDL window with its OpenGL compatibility context, or without GL, showing pictures handed
+// over as pixels through SDL's window surface (no GL library is loaded for it). Full screen
+// switches the display mode where the window system can; elsewhere (Wayland, or no such mode)
+// the window covers the desktop and the picture, drawn at the requested size, is scaled to fit
+// with black bars on every swap.
 #include <SDL.h>
 
 #include <memory>
@@ -25,6 +26,7 @@ class SdlWindow : public TPlatformWindow {
   void RestoreDesktopMode() override;
   void Minimize() override;
   bool VerticalBlankIs60Hz() override;
+  void SetPixels(const uint8_t* rgba, int width, int height, int pitch) override;
 
   SDL_Window* Handle() const { return window_; }
   // Window pixels onto picture pixels (they differ while the picture is scaled).
@@ -35,15 +37,19 @@ class SdlWindow : public TPlatformWindow {
   bool EnterScaledFullScreen(int hertz);
   bool MakeScaledFramebuffer();
   void PictureRect(int& x, int& y, int& w, int& h) const;
+  void WindowPixels(int& w, int& h) const;
   bool MeasureVerticalBlank();
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   int width_ = 0, height_ = 0;  // the picture's size
   bool fullScreen_ = false;
+  bool scaled_ = false;  // the picture is scaled onto a desktop-sized window
   int interval_ = -1;
   bool intervalFailed_ = false;
   int blankIs60_ = -1;  // unknown until measured
   // The scaled picture: a framebuffer that drawing goes to.
   unsigned framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
+  // Without GL: the picture in the window surface's format, kept for scaling.
+  SDL_Surface* picture_ = nullptr;
 };

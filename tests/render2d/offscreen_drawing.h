@@ -1,5 +1,5 @@
 #pragma once
-// A display on the offscreen platform with the OpenGL drawing driver, and reading its pixels back.
+// A display on the offscreen platform with a drawing driver, and reading its pixels back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,11 +8,14 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "gfx/display.h"
 #include "gfx/offscreen/offscreen_platform.h"
 #include "gfx/render2d.h"
+#include "gfx/pixmap.h"
+#include "gfx/render2d_driver.h"
 #include "gfx/render2d_module.h"
 
 using Rgba = std::array<uint8_t, 4>;
@@ -56,7 +59,9 @@ inline bool operator==(const Box& a, const Box& b) {
   return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
 }
 
-class OffscreenDrawing : public ::testing::Test {
+// One display on the offscreen platform for each drawing driver that makes pixels: the tests
+// of a suite run once with OpenGL and once with the CPU driver, and read back the same way.
+class OffscreenDrawing : public ::testing::TestWithParam<Render2DChoice> {
  protected:
   static constexpr int kWidth = 800, kHeight = 600;
 
@@ -65,6 +70,7 @@ class OffscreenDrawing : public ::testing::Test {
     platform = p.get();
     SetPlatform(std::move(p));
     UseNullRender2DDriver(false);
+    ChooseRender2DDriver(GetParam());
     StartRender2DModule();
     ASSERT_TRUE(OpenDisplay(kWidth, kHeight, 0, 0, 0)) << LastDisplayError();
   }
@@ -72,9 +78,29 @@ class OffscreenDrawing : public ::testing::Test {
     CloseDisplay();
     SelectGraphicsDriver(nullptr, 0);
     SetPlatform(nullptr);
+    ChooseRender2DDriver(Render2DChoice::Automatic);
   }
+  bool IsGL() const { return GetParam() == Render2DChoice::OpenGL; }
+  Render2DDriver& Driver() { return *ChosenRender2DDriver(); }
   // The framebuffer as drawn so far.
-  Picture Read() { return {platform->ReadWindowPixels(), kWidth, kHeight}; }
+  Picture Read() {
+    const auto pixmap = Driver().GrabPixmap(0, 0, kWidth, kHeight);
+    Picture pic{{}, kWidth, kHeight};
+    if (!pixmap) return pic;
+    pic.rgba.resize(size_t(kWidth) * kHeight * 4);
+    for (int y = 0; y < kHeight; ++y)
+      std::copy_n(pixmap->PixelPtr(0, y), kWidth * 4, pic.rgba.data() + size_t(y) * kWidth * 4);
+    return pic;
+  }
 
   OffscreenPlatform* platform = nullptr;
 };
+
+inline std::string DriverName(const ::testing::TestParamInfo<Render2DChoice>& info) {
+  return info.param == Render2DChoice::OpenGL ? "OpenGL" : "Cpu";
+}
+
+// Runs every TEST_P of `suite` with both drivers.
+#define INSTANTIATE_FOR_BOTH_DRIVERS(suite)                                                           \
+  INSTANTIATE_TEST_SUITE_P(Drivers, suite, ::testing::Values(Render2DChoice::OpenGL, Render2DChoice::Cpu), \
+                           DriverName)

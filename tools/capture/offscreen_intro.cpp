@@ -40,7 +40,9 @@ OffscreenIntro::OffscreenIntro(OffscreenIntroOptions options) : state_(std::make
   ResetRandomState();
   UseCaptureAudioOutput();
   drawing_ = options.drawFromStart;
+  drawWith_ = options.drawWith;
   UseNullRender2DDriver(!drawing_);
+  ChooseRender2DDriver(drawWith_);
   Startup(*state_);
   startupPresents_ = platform_->FramesPresented();
   platform_->SetCaptureOnSwap(drawing_);
@@ -116,7 +118,8 @@ void OffscreenIntro::SwitchDriver(bool draw) {
   // The display's two cleared presents must not move the clock or the frame count.
   platform_->holding = true;
   try {
-    ReopenDisplayOn(draw ? GLRender2DDriverInstance() : NullRender2DDriverInstance());
+    Render2DDriver* driver = drawWith_ == Render2DChoice::Cpu ? CpuRender2DDriverInstance() : GLRender2DDriverInstance();
+    ReopenDisplayOn(draw ? driver : NullRender2DDriverInstance());
   } catch (...) {
     platform_->holding = false;
     throw;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "gfx/render2d_module.h"
 #include "intro/state.h"
 #include "tools/capture/picture.h"
 
@@ -24,7 +25,9 @@ void ReopenDisplayOn(Render2DDriver* driver);
 struct OffscreenIntroOptions {
   // The system clock's value before the first frame, milliseconds.
   int32_t bootMillis = 10'000'000;
-  // Draw with OpenGL from start-up on instead of switching when a frame is rendered.
+  // The driver that draws the rendered frames: OpenGL or the CPU driver.
+  Render2DChoice drawWith = Render2DChoice::OpenGL;
+  // Draw from start-up on instead of switching when a frame is rendered.
   bool drawFromStart = false;
   // When set, the clock reads this in the first frame (start-up's presents come before it) and
   // bootMillis is ignored.
@@ -61,7 +64,8 @@ class OffscreenIntro {
   void PressKey(int code, int64_t frame);
   void ReleaseKey(int code, int64_t frame);
 
-  // Switch to OpenGL drawing, or back to the driver that draws nothing, between frames.
+  // Switch to drawing (with the chosen driver), or back to the driver that draws nothing,
+  // between frames.
   void StartDrawing();
   void StopDrawing();
   bool Drawing() const { return drawing_; }
@@ -82,5 +86,6 @@ class OffscreenIntro {
   int exitCode_ = -1;
   bool drawing_ = false;
 
+  Render2DChoice drawWith_;
   void SwitchDriver(bool draw);
 };

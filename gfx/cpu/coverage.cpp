@@ -1,0 +1,260 @@
+#include "gfx/cpu/coverage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <tuple>
+#include <utility>
+
+namespace cpu {
+namespace {
+
+// The tie rules, in screen terms: a pixel centre exactly on a left edge or a top edge is
+// covered, one on a right or bottom edge is not.
+constexpr bool kLeftInclusive = true;
+constexpr bool kTopInclusive = true;
+
+// Coordinates beyond this many pixels from the origin are clipped away before snapping, so
+// every product below fits in 64 bits.
+constexpr float kGuardPixels = float(1 << 20);
+
+int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+  int64_t q = a / b;
+  if ((a % b) != 0 && a < 0) --q;
+  return q;
+}
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+// The first row whose centre counts as below y (the row range of an edge from y0 to y1 is
+// [FirstRowFrom(y0), FirstRowFrom(y1))).
+int64_t FirstRowFrom(int64_t y) { return kTopInclusive ? CeilDiv(y, kSubpixelOne) : FloorDiv(y, kSubpixelOne) + 1; }
+
+int32_t Clamp32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min() / 2,
+                                                  std::numeric_limits<int32_t>::max() / 2));
+}
+
+// Walks an edge down its rows: Column() is the first column c right of the crossing, the first
+// with 256 c >= x (left edges inclusive) or 256 c > x, kept exact as a quotient and remainder.
+struct EdgeStepper {
+  int64_t q = 0, rem = 0, den = 1, stepQ = 0, stepRem = 0;
+  // x(Y) = (top.x * dy + (Y - top.y) * dx) / dy in subpixels; column c covers from 256 c.
+  void Start(const FixedPoint& top, const FixedPoint& bot, int64_t firstRow) {
+    const int64_t dx = bot.x - top.x, dy = bot.y - top.y;
+    den = dy * kSubpixelOne;
+    const int64_t num = top.x * dy + (firstRow * kSubpixelOne - top.y) * dx;
+    q = FloorDiv(num, den);
+    rem = num - q * den;
+    const int64_t step = dx * kSubpixelOne;
+    stepQ = FloorDiv(step, den);
+    stepRem = step - stepQ * den;
+  }
+  int64_t Column() const { return q + (kLeftInclusive ? (rem > 0 ? 1 : 0) : 1); }
+  void Next() {
+    q += stepQ;
+    rem += stepRem;
+    if (rem >= den) {
+      rem -= den;
+      ++q;
+    }
+  }
+};
+
+__int128 TwiceArea(std::span<const FixedPoint> v) {
+  __int128 sum = 0;
+  const size_t n = v.size();
+  for (size_t i = 0; i < n; ++i) {
+    const FixedPoint& a = v[i];
+    const FixedPoint& b = v[(i + 1) % n];
+    sum += static_cast<__int128>(a.x) * b.y - static_cast<__int128>(b.x) * a.y;
+  }
+  return sum;
+}
+
+}  // namespace
+
+bool SnapCoordinate(float window, int64_t& fixed) {
+  if (!std::isfinite(window) || std::fabs(window) > kGuardPixels) return false;
+  fixed = std::lrintf((window - 0.5f) * float(kSubpixelOne));
+  return true;
+}
+
+void FillConvexPolygon(std::span<const FixedPoint> v, const PixelRect& clip, std::span<int32_t> scratch,
+                       SpanSink& sink) {
+  const size_t n = v.size();
+  if (n < 3 || clip.Empty()) return;
+  int64_t ymin = v[0].y, ymax = v[0].y;
+  for (const FixedPoint& p : v) {
+    ymin = std::min(ymin, p.y);
+    ymax = std::max(ymax, p.y);
+  }
+  const int64_t rowStart = std::max<int64_t>(FirstRowFrom(ymin), clip.y0);
+  const int64_t rowEnd = std::min<int64_t>(FirstRowFrom(ymax), clip.y1);
+  if (rowStart >= rowEnd) return;
+  const __int128 area = TwiceArea(v);
+  if (area == 0) return;
+  const size_t rows = static_cast<size_t>(rowEnd - rowStart);
+  if (scratch.size() < 2 * rows) return;  // the caller sizes it for its clip
+  int32_t* left = scratch.data();
+  int32_t* right = scratch.data() + rows;
+  std::fill(left, left + rows, std::numeric_limits<int32_t>::min());
+  std::fill(right, right + rows, std::numeric_limits<int32_t>::max());
+
+  for (size_t i = 0; i < n; ++i) {
+    const FixedPoint& a = v[i];
+    const FixedPoint& b = v[i + 1 == n ? 0 : i + 1];
+    if (a.y == b.y) continue;
+    const bool down = b.y > a.y;
+    // On screen (y down) a polygon of positive area runs clockwise: its downward edges bound it
+    // on the right.
+    const bool isRight = down == (area > 0);
+    const FixedPoint& top = down ? a : b;
+    const FixedPoint& bot = down ? b : a;
+    const int64_t r0 = std::max(FirstRowFrom(top.y), rowStart);
+    const int64_t r1 = std::min(FirstRowFrom(bot.y), rowEnd);
+    if (r0 >= r1) continue;
+    EdgeStepper e;
+    e.Start(top, bot, r0);
+    int32_t* bound = (isRight ? right : left) + (r0 - rowStart);
+    for (int64_t r = r0; r < r1; ++r, ++bound, e.Next()) {
+      const int32_t c = Clamp32(e.Column());
+      *bound = isRight ? std::min(*bound, c) : std::max(*bound, c);
+    }
+  }
+  for (size_t i = 0; i < rows; ++i) {
+    const int32_t x0 = std::max(left[i], clip.x0), x1 = std::min(right[i], clip.x1);
+    if (x0 < x1) sink.Span(static_cast<int32_t>(rowStart + static_cast<int64_t>(i)), x0, x1);
+  }
+}
+
+void FillPolygonFan(std::span<const FixedPoint> v, const PixelRect& clip, std::span<int32_t> scratch,
+                    SpanSink& sink) {
+  for (size_t i = 1; i + 1 < v.size(); ++i) {
+    const FixedPoint triangle[3] = {v[0], v[i], v[i + 1]};
+    FillConvexPolygon(triangle, clip, scratch, sink);
+  }
+}
+
+bool IsConvex(std::span<const FixedPoint> v) {
+  const size_t n = v.size();
+  if (n <= 3) return true;
+  int sign = 0, yTurns = 0, lastDy = 0;
+  int firstDy = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const FixedPoint& a = v[i];
+    const FixedPoint& b = v[(i + 1) % n];
+    const FixedPoint& c = v[(i + 2) % n];
+    const __int128 cross =
+        static_cast<__int128>(b.x - a.x) * (c.y - b.y) - static_cast<__int128>(b.y - a.y) * (c.x - b.x);
+    const int s = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+    if (s != 0) {
+      if (sign != 0 && s != sign) return false;
+      sign = s;
+    }
+    const int dy = b.y > a.y ? 1 : (b.y < a.y ? -1 : 0);
+    if (dy != 0) {
+      if (lastDy != 0 && dy != lastDy) ++yTurns;
+      if (firstDy == 0) firstDy = dy;
+      lastDy = dy;
+    }
+  }
+  if (lastDy != 0 && firstDy != 0 && lastDy != firstDy) ++yTurns;
+  // A simple convex outline turns downward and upward once each; a star turns more often.
+  return yTurns <= 2;
+}
+
+namespace {
+
+// One pixel's diamond: |x - cx| + |y - cy| < 1/2, the pixel holding p.
+bool InOwnDiamond(const FixedPoint& p, int64_t& column, int64_t& row) {
+  column = FloorDiv(p.x + kSubpixelOne / 2, kSubpixelOne);
+  row = FloorDiv(p.y + kSubpixelOne / 2, kSubpixelOne);
+  return std::llabs(p.x - column * kSubpixelOne) + std::llabs(p.y - row * kSubpixelOne) < kSubpixelOne / 2;
+}
+
+// Emits pixel (major, minor) with the axes swapped back when the line is y-major and the
+// major axis mirrored back when it runs in the negative direction.
+struct LineEmitter {
+  SpanSink& sink;
+  const PixelRect& clip;
+  bool swapped, mirrored;
+  int32_t runRow = 0, runX0 = 0, runX1 = 0;
+  bool open = false;
+
+  void Pixel(int64_t major, int64_t minor) {
+    if (mirrored) major = -major;
+    const int64_t x = swapped ? minor : major, y = swapped ? major : minor;
+    if (x < clip.x0 || x >= clip.x1 || y < clip.y0 || y >= clip.y1) return;
+    const int32_t xi = static_cast<int32_t>(x), yi = static_cast<int32_t>(y);
+    if (open && yi == runRow && xi == runX1) {
+      runX1 = xi + 1;
+      return;
+    }
+    if (open && yi == runRow && xi + 1 == runX0) {
+      runX0 = xi;
+      return;
+    }
+    Flush();
+    open = true;
+    runRow = yi;
+    runX0 = xi;
+    runX1 = xi + 1;
+  }
+  void Flush() {
+    if (open) sink.Span(runRow, runX0, runX1);
+    open = false;
+  }
+};
+
+}  // namespace
+
+void DrawThinLine(FixedPoint a, FixedPoint b, const PixelRect& clip, SpanSink& sink) {
+  if (clip.Empty() || (a.x == b.x && a.y == b.y)) return;
+  const bool swapped = std::llabs(b.y - a.y) > std::llabs(b.x - a.x);
+  if (swapped) {
+    std::swap(a.x, a.y);
+    std::swap(b.x, b.y);
+  }
+  const bool mirrored = b.x < a.x;
+  if (mirrored) {
+    a.x = -a.x;
+    b.x = -b.x;
+  }
+  // Now the line runs along +x with |slope| <= 1: one pixel per column it crosses.
+  const int64_t dx = b.x - a.x, dy = b.y - a.y;
+  int64_t ca = 0, ra = 0, cb = 0, rb = 0;
+  const bool startInside = InOwnDiamond(a, ca, ra);
+  const bool endInside = InOwnDiamond(b, cb, rb);
+  const int64_t first = startInside ? ca : CeilDiv(a.x, kSubpixelOne);
+  const int64_t end = endInside ? cb : FloorDiv(b.x, kSubpixelOne) + 1;
+
+  // Only the columns whose pixels can lie inside the clip are walked.
+  int64_t lo = swapped ? clip.y0 : clip.x0, hi = swapped ? clip.y1 : clip.x1;
+  if (mirrored) std::tie(lo, hi) = std::pair(1 - hi, 1 - lo);
+  lo = std::max(lo, first);
+  hi = std::min(hi, end);
+  LineEmitter out{sink, clip, swapped, mirrored};
+  for (int64_t c = lo; c < hi; ++c) {
+    int64_t row;
+    if (startInside && c == ca) {
+      row = ra;
+    } else {
+      // y at the column's centre, rounded to the nearest row centre (a tie goes down).
+      const int64_t num = a.y * dx + (c * kSubpixelOne - a.x) * dy;
+      row = FloorDiv(num + dx * (kSubpixelOne / 2), dx * kSubpixelOne);
+    }
+    out.Pixel(c, row);
+  }
+  out.Flush();
+}
+
+void DrawPoint(FixedPoint p, const PixelRect& clip, SpanSink& sink) {
+  const int64_t c = kLeftInclusive ? CeilDiv(p.x - kSubpixelOne / 2, kSubpixelOne)
+                                   : FloorDiv(p.x - kSubpixelOne / 2, kSubpixelOne) + 1;
+  const int64_t r = FirstRowFrom(p.y - kSubpixelOne / 2);
+  if (c < clip.x0 || c >= clip.x1 || r < clip.y0 || r >= clip.y1) return;
+  sink.Span(static_cast<int32_t>(r), static_cast<int32_t>(c), static_cast<int32_t>(c) + 1);
+}
+
+}  // namespace cpu

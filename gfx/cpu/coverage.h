@@ -1,0 +1,57 @@
+#pragma once
+// Which pixels a primitive covers, by the same rules as OpenGL's rasterisation on a frame of
+// whole pixels: window coordinates snapped to 1/256 pixel, a pixel covered when its centre is
+// inside, ties on an edge settled by the top-left rule, 1-pixel lines by the diamond-exit rule.
+// Coordinates here are screen coordinates (y down) in 1/256 pixel with the centre of pixel
+// (c, r) at (256 c, 256 r). Each function reports covered pixels as runs of one row,
+// span(row, x0, x1) for columns x0 <= c < x1, clipped to `clip`, rows in increasing order.
+#include <cstdint>
+#include <span>
+
+namespace cpu {
+
+inline constexpr int32_t kSubpixelBits = 8;
+inline constexpr int64_t kSubpixelOne = 1 << kSubpixelBits;
+
+struct FixedPoint {
+  int64_t x = 0, y = 0;
+};
+
+// Half-open rectangle of pixels.
+struct PixelRect {
+  int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+// Receives the runs of one primitive.
+class SpanSink {
+ public:
+  virtual void Span(int32_t row, int32_t x0, int32_t x1) = 0;
+
+ protected:
+  ~SpanSink() = default;
+};
+
+// Snaps a window coordinate (pixel edges at whole numbers) to the grid, centre-relative, as the
+// rasteriser does: round((w - 0.5) * 256) in 32-bit float. False for a value that is not finite
+// or lies beyond the guard band (such primitives are clipped before snapping).
+bool SnapCoordinate(float window, int64_t& fixed);
+
+// A convex polygon (either winding; a zero-area one covers nothing). `scratch` holds two
+// entries per row of `clip` and is reused between calls.
+void FillConvexPolygon(std::span<const FixedPoint> v, const PixelRect& clip, std::span<int32_t> scratch,
+                       SpanSink& sink);
+// Any polygon, as OpenGL draws it: a fan of triangles around the first vertex, each on its own
+// (so where a non-convex polygon's triangles overlap, the overlap is covered twice).
+void FillPolygonFan(std::span<const FixedPoint> v, const PixelRect& clip, std::span<int32_t> scratch,
+                    SpanSink& sink);
+// True when the polygon is convex and simple, so that one fill covers what its fan would.
+bool IsConvex(std::span<const FixedPoint> v);
+
+// A 1-pixel line from a to b by the diamond-exit rule: the pixel whose diamond holds b is left
+// out unless the line leaves it, so joined segments never cover a pixel twice.
+void DrawThinLine(FixedPoint a, FixedPoint b, const PixelRect& clip, SpanSink& sink);
+// A point of size 1: the one pixel whose square holds the point.
+void DrawPoint(FixedPoint p, const PixelRect& clip, SpanSink& sink);
+
+}  // namespace cpu

@@ -1,0 +1,29 @@
+#pragma once
+// An image frame for the CPU drawing driver: the pixels laid out as the GL driver's texture,
+// drawn as a textured quad with the driver's transform, colour and blend mode.
+#include <cstdint>
+#include <memory>
+
+#include "gfx/cpu/texture.h"
+#include "gfx/image_frame.h"
+
+class CpuRender2DDriver;
+class TPixmap;
+
+class CpuImageFrame : public TImageFrame {
+ public:
+  // Null for an empty picture.
+  static std::shared_ptr<CpuImageFrame> CreateFromPixmap(CpuRender2DDriver& driver,
+                                                         const std::shared_ptr<TPixmap>& pixmap, int32_t flags);
+  CpuImageFrame(CpuRender2DDriver& driver, std::shared_ptr<const cpu::Texture> texture)
+      : driver_(&driver), texture_(std::move(texture)) {}
+
+  void Draw(float x0, float y0, float x1, float y1, float tx, float ty, float sx, float sy, float sw,
+            float sh) override;
+
+  const cpu::Texture& Texture() const { return *texture_; }
+
+ private:
+  CpuRender2DDriver* driver_;
+  std::shared_ptr<const cpu::Texture> texture_;
+};

@@ -1,0 +1,101 @@
+#pragma once
+// The drawing driver that draws on the CPU, with the same pixels as the OpenGL driver: the same
+// vertices, snapped to the same sub-pixel grid, covered by the same rules, blended with the same
+// 8-bit rounding. Primitives are recorded as the intro sends them; at present time (or when the
+// pixels are read) the frame is drawn in horizontal bands by a small pool of threads, and the
+// finished picture goes to a window made without GL, so no GL library is ever loaded for it.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gfx/cpu/band_workers.h"
+#include "gfx/cpu/frame_recording.h"
+#include "gfx/render2d_driver.h"
+
+class TGLGraphicsDriver;
+
+class CpuRender2DDriver : public Render2DDriver {
+ public:
+  // windows makes and flips the windows; it lives for the whole process.
+  explicit CpuRender2DDriver(TGLGraphicsDriver* windows);
+  // The one instance over the window display driver.
+  static CpuRender2DDriver* Instance();
+  std::string ToString() const { return "CPU"; }
+
+  std::vector<TGraphicsMode> GraphicsModes() override;
+  std::shared_ptr<TGraphics> AttachGraphics(void* windowHandle, int32_t flags) override;
+  std::shared_ptr<TGraphics> CreateGraphics(int32_t width, int32_t height, int32_t depth, int32_t hertz,
+                                            int32_t flags) override;
+  void SetGraphics(const std::shared_ptr<TGraphics>& graphics) override;
+  void Flip(int32_t sync) override;
+
+  std::shared_ptr<TImageFrame> CreateFrameFromPixmap(const std::shared_ptr<TPixmap>& pixmap,
+                                                     int32_t flags) override;
+  void SetBlend(int32_t mode) override;
+  void SetAlpha(float alpha) override;
+  void SetColor(int32_t red, int32_t green, int32_t blue) override;
+  void SetClsColor(int32_t red, int32_t green, int32_t blue) override;
+  void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) override;
+  void SetTransform(float ix, float iy, float jx, float jy) override;
+  void SetLineWidth(float width) override;
+  void Cls() override;
+  void Plot(float x, float y) override;
+  void DrawLine(float x0, float y0, float x1, float y1, float tx, float ty) override;
+  void DrawRect(float x0, float y0, float x1, float y1, float tx, float ty) override;
+  void DrawOval(float x0, float y0, float x1, float y1, float tx, float ty) override;
+  void DrawPoly(std::span<const float> xy, float handleX, float handleY, float tx, float ty) override;
+  void DrawPixmap(const TPixmap& pixmap, int32_t x, int32_t y) override;
+  std::shared_ptr<TPixmap> GrabPixmap(int32_t x, int32_t y, int32_t width, int32_t height) override;
+  void SetResolution(float width, float height) override;
+
+  // A textured quad from an image frame: corners in local coordinates, texture coordinates in
+  // 0..1 of the texture.
+  void DrawTextured(const std::shared_ptr<const cpu::Texture>& texture, float x0, float y0, float x1, float y1,
+                    float tx, float ty, float s0, float t0, float s1, float t1);
+
+  // Draws everything recorded so far into the frame.
+  void Finish();
+  // The frame as drawn so far, RGBA words, row 0 at the top.
+  const std::vector<uint32_t>& Frame();
+  int32_t FrameWidth() const { return width_; }
+  int32_t FrameHeight() const { return height_; }
+  // The number of drawing threads (the calling one included); 0: one per core. For tests and
+  // benchmarks; takes effect at the next frame.
+  void SetThreads(int32_t threads);
+  int32_t Threads();
+  // Makes every band of the next frame fail with this text (a worker's failure, for tests).
+  void FailNextFrame(const std::string& why) { failNext_ = why; }
+
+ private:
+  // Window coordinates (pixel edges at whole numbers, y down) of a local point.
+  struct WindowPoint {
+    float x, y;
+  };
+  WindowPoint ToWindow(float x, float y) const;
+  WindowPoint Mapped(float x, float y, float tx, float ty) const;
+  void RecordPolygon(const WindowPoint* points, size_t count, cpu::Command command,
+                     const std::shared_ptr<const cpu::Texture>& texture = nullptr);
+  cpu::Command Paint(cpu::Command::Kind kind) const;
+  uint32_t Color() const;
+
+  TGLGraphicsDriver* windows_;
+  std::shared_ptr<TGraphics> current_;  // the window graphics drawn into
+  int32_t width_ = 0, height_ = 0;
+  std::vector<uint32_t> frame_;
+  cpu::FrameRecording recording_;
+  std::unique_ptr<cpu::BandWorkers> workers_;
+  int32_t threads_ = 0;
+  std::vector<std::vector<int32_t>> scratch_;  // one per band
+  std::string failNext_;
+
+  // Drawing state.
+  float ix_ = 1.0f, iy_ = 0.0f, jx_ = 0.0f, jy_ = 1.0f;
+  uint8_t color_[4] = {255, 255, 255, 255};
+  uint32_t clsColor_ = 0xFF000000u;
+  int32_t blend_ = 0;
+  float lineWidth_ = 1.0f;
+  cpu::PixelRect clip_;
+  // The projection (an orthographic one over the virtual resolution) as 32-bit factors.
+  float scaleX_ = 0.0f, scaleY_ = 0.0f, offsetX_ = -1.0f, offsetY_ = 1.0f;
+};

@@ -1,0 +1,140 @@
+#include "gfx/cpu/frame_recording.h"
+
+#include <algorithm>
+#include <span>
+
+#include "gfx/cpu/paint.h"
+
+namespace cpu {
+namespace {
+
+PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
+  return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+class ColorSink final : public SpanSink {
+ public:
+  ColorSink(const FrameTarget& t, uint32_t color, int32_t blend) : t_(t), color_(color), blend_(blend) {}
+  void Span(int32_t row, int32_t x0, int32_t x1) override {
+    PaintColorSpan(t_.pixels + static_cast<size_t>(row) * t_.width + x0, x1 - x0, color_, blend_);
+  }
+
+ private:
+  const FrameTarget& t_;
+  uint32_t color_;
+  int32_t blend_;
+};
+
+class TextureSink final : public SpanSink {
+ public:
+  TextureSink(const FrameTarget& t, const Command& c) : t_(t), c_(c) {}
+  void Span(int32_t row, int32_t x0, int32_t x1) override {
+    uint32_t* dst = t_.pixels + static_cast<size_t>(row) * t_.width;
+    for (int32_t x = x0; x < x1; x += kChunk) {
+      const int32_t n = std::min(kChunk, x1 - x);
+      SampleRow(*c_.texture, c_.mapping, row, x, n, buffer_);
+      ModulateSpan(buffer_, n, c_.color);
+      PaintPixelSpan(dst + x, buffer_, n, c_.blend);
+    }
+  }
+
+ private:
+  static constexpr int32_t kChunk = 128;
+  const FrameTarget& t_;
+  const Command& c_;
+  uint32_t buffer_[kChunk];
+};
+
+}  // namespace
+
+void FrameRecording::Clear(uint32_t color, const PixelRect& clip) {
+  Command c;
+  c.kind = Command::Kind::Clear;
+  c.color = color;
+  c.clip = clip;
+  commands_.push_back(c);
+}
+
+void FrameRecording::Add(const Command& command, const FixedPoint* vertices, uint32_t count) {
+  Command c = command;
+  c.first = static_cast<uint32_t>(vertices_.size());
+  c.count = count;
+  vertices_.insert(vertices_.end(), vertices, vertices + count);
+  commands_.push_back(c);
+}
+
+void FrameRecording::AddTextured(Command command, const FixedPoint* vertices, uint32_t count,
+                                 std::shared_ptr<const Texture> texture) {
+  command.texture = texture.get();
+  if (textures_.empty() || textures_.back() != texture) textures_.push_back(std::move(texture));
+  Add(command, vertices, count);
+}
+
+void FrameRecording::AddPixels(Command command, PixelBlock block) {
+  command.first = static_cast<uint32_t>(blocks_.size());
+  blocks_.push_back(std::move(block));
+  commands_.push_back(command);
+}
+
+void FrameRecording::Reset() {
+  commands_.clear();
+  vertices_.clear();
+  textures_.clear();
+  blocks_.clear();
+}
+
+void FrameRecording::DrawBand(const FrameTarget& target, int32_t rowBegin, int32_t rowEnd,
+                              std::vector<int32_t>& scratch) const {
+  const PixelRect band{0, rowBegin, target.width, rowEnd};
+  scratch.resize(2 * static_cast<size_t>(std::max(rowEnd - rowBegin, 0)));
+  for (const Command& c : commands_) {
+    const PixelRect clip = Intersect(c.clip, band);
+    if (clip.Empty()) continue;
+    const std::span<const FixedPoint> v(vertices_.data() + c.first, c.kind == Command::Kind::Pixels ? 0 : c.count);
+    switch (c.kind) {
+      case Command::Kind::Clear:
+        for (int32_t y = clip.y0; y < clip.y1; ++y) {
+          uint32_t* row = target.pixels + static_cast<size_t>(y) * target.width;
+          std::fill(row + clip.x0, row + clip.x1, c.color);
+        }
+        break;
+      case Command::Kind::Point: {
+        ColorSink sink(target, c.color, c.blend);
+        DrawPoint(v[0], clip, sink);
+        break;
+      }
+      case Command::Kind::Line: {
+        ColorSink sink(target, c.color, c.blend);
+        DrawThinLine(v[0], v[1], clip, sink);
+        break;
+      }
+      case Command::Kind::Polygon: {
+        ColorSink sink(target, c.color, c.blend);
+        if (c.convex)
+          FillConvexPolygon(v, clip, scratch, sink);
+        else
+          FillPolygonFan(v, clip, scratch, sink);
+        break;
+      }
+      case Command::Kind::TexturedPolygon: {
+        TextureSink sink(target, c);
+        if (c.convex)
+          FillConvexPolygon(v, clip, scratch, sink);
+        else
+          FillPolygonFan(v, clip, scratch, sink);
+        break;
+      }
+      case Command::Kind::Pixels: {
+        const PixelBlock& b = blocks_[c.first];
+        const PixelRect r = Intersect(clip, {b.x, b.y, b.x + b.width, b.y + b.height});
+        for (int32_t y = r.y0; y < r.y1; ++y) {
+          const uint32_t* src = b.pixels.data() + static_cast<size_t>(y - b.y) * b.width + (r.x0 - b.x);
+          PaintPixelSpan(target.pixels + static_cast<size_t>(y) * target.width + r.x0, src, r.x1 - r.x0, c.blend);
+        }
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace cpu

@@ -1,0 +1,155 @@
+#include "gfx/cpu/paint.h"
+
+#include <algorithm>
+
+#include "gfx/render2d.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace cpu {
+namespace {
+
+#if defined(__SSE2__)
+// round(x * f / 255) in each 16-bit lane of products below 65536.
+inline __m128i Div255(__m128i product) {
+  const __m128i t = _mm_add_epi16(product, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+// Four pixels times one factor per channel lane (factors as 16-bit lanes, two pixels a half).
+inline __m128i Mul255x4(__m128i pixels, __m128i factorLo, __m128i factorHi) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lo = Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(pixels, zero), factorLo));
+  const __m128i hi = Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(pixels, zero), factorHi));
+  return _mm_packus_epi16(lo, hi);
+}
+// Each pixel's alpha in all four of its 16-bit lanes, for the two pixels of a half.
+inline __m128i AlphaLanes(__m128i half16) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(half16, 0xFF), 0xFF);
+}
+#endif
+
+void AlphaColorSpan(uint32_t* dst, int32_t count, uint32_t color) {
+  const uint32_t a = Channel(color, 3), ia = 255 - a;
+  const uint32_t src = PackRgba(Mul255(Channel(color, 0), a), Mul255(Channel(color, 1), a),
+                                Mul255(Channel(color, 2), a), Mul255(a, a));
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i s = _mm_set1_epi32(static_cast<int32_t>(src));
+  const __m128i f = _mm_set1_epi16(static_cast<int16_t>(ia));
+  for (; i + 4 <= count; i += 4) {
+    auto* p = reinterpret_cast<__m128i*>(dst + i);
+    _mm_storeu_si128(p, _mm_adds_epu8(s, Mul255x4(_mm_loadu_si128(p), f, f)));
+  }
+#endif
+  for (; i < count; ++i) {
+    const uint32_t d = dst[i];
+    dst[i] = PackRgba(std::min(255u, Channel(src, 0) + Mul255(Channel(d, 0), ia)),
+                      std::min(255u, Channel(src, 1) + Mul255(Channel(d, 1), ia)),
+                      std::min(255u, Channel(src, 2) + Mul255(Channel(d, 2), ia)),
+                      std::min(255u, Channel(src, 3) + Mul255(Channel(d, 3), ia)));
+  }
+}
+
+uint32_t BlendOne(uint32_t d, uint32_t s, int32_t blend) {
+  const uint32_t a = Channel(s, 3);
+  switch (blend) {
+    case BlendMasked:
+      return a >= 128 ? s : d;
+    case BlendAlpha: {
+      const uint32_t ia = 255 - a;
+      return PackRgba(std::min(255u, Mul255(Channel(s, 0), a) + Mul255(Channel(d, 0), ia)),
+                      std::min(255u, Mul255(Channel(s, 1), a) + Mul255(Channel(d, 1), ia)),
+                      std::min(255u, Mul255(Channel(s, 2), a) + Mul255(Channel(d, 2), ia)),
+                      std::min(255u, Mul255(a, a) + Mul255(Channel(d, 3), ia)));
+    }
+    case BlendAdditive:
+      return PackRgba(std::min(255u, Mul255(Channel(s, 0), a) + Channel(d, 0)),
+                      std::min(255u, Mul255(Channel(s, 1), a) + Channel(d, 1)),
+                      std::min(255u, Mul255(Channel(s, 2), a) + Channel(d, 2)),
+                      std::min(255u, Mul255(a, a) + Channel(d, 3)));
+    case BlendMultiply:
+      return PackRgba(Mul255(Channel(s, 0), Channel(d, 0)), Mul255(Channel(s, 1), Channel(d, 1)),
+                      Mul255(Channel(s, 2), Channel(d, 2)), Mul255(a, Channel(d, 3)));
+    default:
+      return s;
+  }
+}
+
+void AlphaPixelSpan(uint32_t* dst, const uint32_t* src, int32_t count) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(255);
+  for (; i + 4 <= count; i += 4) {
+    auto* p = reinterpret_cast<__m128i*>(dst + i);
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i aLo = AlphaLanes(_mm_unpacklo_epi8(s, zero));
+    const __m128i aHi = AlphaLanes(_mm_unpackhi_epi8(s, zero));
+    const __m128i sa = Mul255x4(s, aLo, aHi);
+    const __m128i da = Mul255x4(_mm_loadu_si128(p), _mm_sub_epi16(full, aLo), _mm_sub_epi16(full, aHi));
+    _mm_storeu_si128(p, _mm_adds_epu8(sa, da));
+  }
+#endif
+  for (; i < count; ++i) dst[i] = BlendOne(dst[i], src[i], BlendAlpha);
+}
+
+}  // namespace
+
+void PaintColorSpan(uint32_t* dst, int32_t count, uint32_t color, int32_t blend) {
+  if (count <= 0) return;
+  switch (blend) {
+    case BlendMasked:
+      if (Channel(color, 3) >= 128) std::fill(dst, dst + count, color);
+      return;
+    case BlendAlpha:
+      return AlphaColorSpan(dst, count, color);
+    case BlendAdditive:
+    case BlendMultiply:
+      for (int32_t i = 0; i < count; ++i) dst[i] = BlendOne(dst[i], color, blend);
+      return;
+    default:
+      std::fill(dst, dst + count, color);
+      return;
+  }
+}
+
+void PaintPixelSpan(uint32_t* dst, const uint32_t* src, int32_t count, int32_t blend) {
+  if (count <= 0) return;
+  switch (blend) {
+    case BlendMasked:
+      for (int32_t i = 0; i < count; ++i)
+        if (Channel(src[i], 3) >= 128) dst[i] = src[i];
+      return;
+    case BlendAlpha:
+      return AlphaPixelSpan(dst, src, count);
+    case BlendAdditive:
+    case BlendMultiply:
+      for (int32_t i = 0; i < count; ++i) dst[i] = BlendOne(dst[i], src[i], blend);
+      return;
+    default:
+      std::copy(src, src + count, dst);
+      return;
+  }
+}
+
+void ModulateSpan(uint32_t* pixels, int32_t count, uint32_t color) {
+  if (color == 0xFFFFFFFFu) return;
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int32_t>(color)), zero);
+  for (; i + 4 <= count; i += 4) {
+    auto* p = reinterpret_cast<__m128i*>(pixels + i);
+    _mm_storeu_si128(p, Mul255x4(_mm_loadu_si128(p), c, c));
+  }
+#endif
+  for (; i < count; ++i) {
+    const uint32_t t = pixels[i];
+    pixels[i] = PackRgba(Mul255(Channel(t, 0), Channel(color, 0)), Mul255(Channel(t, 1), Channel(color, 1)),
+                         Mul255(Channel(t, 2), Channel(color, 2)), Mul255(Channel(t, 3), Channel(color, 3)));
+  }
+}
+
+}  // namespace cpu
