@@ -1,10 +1,13 @@
-// Images on a real offscreen OpenGL display: loading, cutting strips, keying, textures and drawing.
+// Images on a real offscreen display: loading, cutting strips, keying, textures and drawing, with
+// the OpenGL driver and with the CPU driver (the same texture layout and the same pixels).
 #include <GL/gl.h>
 
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 #include "assets/stream.h"
+#include "gfx/cpu/cpu_image_frame.h"
 #include "gfx/gl/gl_image_frame.h"
 #include "gfx/gl/gl_render2d_driver.h"
 #include "gfx/image.h"
@@ -56,9 +59,32 @@ GLint TextureParameter(TGLImageFrame& frame, GLenum parameter) {
   return value;
 }
 
+// A frame's texture as either driver made it: size, RGBA texels and filtering.
+struct FrameTexture {
+  int32_t width = 0, height = 0;
+  std::vector<uint8_t> texels;
+  bool filtered = false;
+};
+
+std::optional<FrameTexture> TextureOf(const std::shared_ptr<TImage>& image, int index) {
+  const auto frame = image->Frame(index);
+  if (auto gl = std::dynamic_pointer_cast<TGLImageFrame>(frame)) {
+    EXPECT_EQ(TextureParameter(*gl, GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
+    return FrameTexture{gl->TextureWidth(), gl->TextureHeight(), TextureTexels(*gl),
+                        TextureParameter(*gl, GL_TEXTURE_MAG_FILTER) == GL_LINEAR};
+  }
+  if (auto cpu = std::dynamic_pointer_cast<CpuImageFrame>(frame)) {
+    const cpu::Texture& t = cpu->Texture();
+    std::vector<uint8_t> bytes(t.texels.size() * 4);
+    std::memcpy(bytes.data(), t.texels.data(), bytes.size());
+    return FrameTexture{t.width, t.height, std::move(bytes), t.filtered};
+  }
+  return std::nullopt;
+}
+
 using ImageLoad = Images;
 
-TEST_F(ImageLoad, PictureWithoutAlphaHasItsBlackKeyedAndIsFilteredLinearly) {
+TEST_P(ImageLoad, PictureWithoutAlphaHasItsBlackKeyedAndIsFilteredLinearly) {
   // 4 x 4 black with a red 2 x 2 centre.
   std::vector<uint8_t> rgb(4 * 4 * 3, 0);
   for (int y = 1; y < 3; ++y)
@@ -77,14 +103,15 @@ TEST_F(ImageLoad, PictureWithoutAlphaHasItsBlackKeyedAndIsFilteredLinearly) {
   const Picture pic = Read();
   EXPECT_EQ(pic.At(100, 100), (Rgba{0, 0, 255, 255})) << "keyed black lets the background show";
   EXPECT_EQ(pic.At(101, 101), (Rgba{255, 0, 0, 255}));
-  auto frame = GLFrame(image, 0);
-  ASSERT_TRUE(frame);
-  EXPECT_EQ(TextureParameter(*frame, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
-  EXPECT_EQ(TextureParameter(*frame, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
-  EXPECT_EQ(TextureParameter(*frame, GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
+  const auto texture = TextureOf(image, 0);
+  ASSERT_TRUE(texture);
+  EXPECT_TRUE(texture->filtered);
+  if (IsGL()) {
+    EXPECT_EQ(TextureParameter(*GLFrame(image, 0), GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+  }
 }
 
-TEST_F(ImageLoad, PictureWithAlphaKeepsItsBlackOpaque) {
+TEST_P(ImageLoad, PictureWithAlphaKeepsItsBlackOpaque) {
   const std::vector<uint8_t> rgba{0, 0, 0, 255, 255, 255, 255, 255};
   auto image = LoadImageFile(RegisterPng("opaque_black.png", 2, 1, PNG_COLOR_TYPE_RGBA, rgba), -1);
   ASSERT_TRUE(image);
@@ -95,7 +122,7 @@ TEST_F(ImageLoad, PictureWithAlphaKeepsItsBlackOpaque) {
   EXPECT_EQ(Read().At(10, 10), (Rgba{0, 0, 0, 255}));
 }
 
-TEST_F(ImageLoad, MissingOrMalformedSourcesGiveNull) {
+TEST_P(ImageLoad, MissingOrMalformedSourcesGiveNull) {
   EXPECT_FALSE(LoadImageFile("incbin::no_such_picture.png", -1));
   EXPECT_FALSE(LoadImageStrip("incbin::no_such_picture.png", 8, 8, 0, 1, -1));
   const auto pixmap = Solid(16, 16, Rgba8888, 0xFFFFFFFF);
@@ -105,7 +132,7 @@ TEST_F(ImageLoad, MissingOrMalformedSourcesGiveNull) {
   EXPECT_EQ(GetImageWidth(nullptr), 0);
 }
 
-TEST_F(ImageLoad, SettingsApplyToLaterLoads) {
+TEST_P(ImageLoad, SettingsApplyToLaterLoads) {
   EXPECT_EQ(DefaultImageFlags(), 3);
   SetDefaultImageFlags(-1);
   EXPECT_EQ(DefaultImageFlags(), 3);
@@ -125,7 +152,7 @@ TEST_F(ImageLoad, SettingsApplyToLaterLoads) {
 
 using ImageStrip = Images;
 
-TEST_F(ImageStrip, CellsAreTakenRowByRowAndCopiedOut) {
+TEST_P(ImageStrip, CellsAreTakenRowByRowAndCopiedOut) {
   // 256 x 192: 4 cells across, 3 down, each its own colour.
   auto sheet = TPixmap::Create(256, 192, Rgb888, 4);
   const auto cellColour = [](int c) { return 0xFF000000u | uint32_t(c * 20 + 10) << 16 | uint32_t(250 - c * 20) << 8 | 7; };
@@ -152,7 +179,7 @@ TEST_F(ImageStrip, CellsAreTakenRowByRowAndCopiedOut) {
   EXPECT_FALSE(LoadImageStrip(sheet, 100, 100, 0, 3, 0));
 }
 
-TEST_F(ImageStrip, RowStripGetsPowerOfTwoTexturesWithTheLastColumnCopied) {
+TEST_P(ImageStrip, RowStripGetsPowerOfTwoTexturesWithTheLastColumnCopied) {
   std::vector<uint8_t> rgb(300 * 5 * 3);
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 300; ++x) {
@@ -165,14 +192,16 @@ TEST_F(ImageStrip, RowStripGetsPowerOfTwoTexturesWithTheLastColumnCopied) {
   ASSERT_TRUE(strip);
   for (int k = 0; k < 5; ++k) {
     DrawImageFrame(strip, 0, float(k), k);
-    auto frame = GLFrame(strip, k);
-    ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->TextureWidth(), 512);
-    EXPECT_EQ(frame->TextureHeight(), 1);
-    EXPECT_EQ(frame->u1, 300.0f / 512.0f);
-    EXPECT_EQ(frame->v1, 1.0f);
-    EXPECT_EQ(frame->uscale, 1.0f / 512.0f);
-    const auto texels = TextureTexels(*frame);
+    const auto texture = TextureOf(strip, k);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->width, 512);
+    EXPECT_EQ(texture->height, 1);
+    if (auto frame = GLFrame(strip, k)) {
+      EXPECT_EQ(frame->u1, 300.0f / 512.0f);
+      EXPECT_EQ(frame->v1, 1.0f);
+      EXPECT_EQ(frame->uscale, 1.0f / 512.0f);
+    }
+    const auto& texels = texture->texels;
     const auto cell = strip->Lock(k, 1, 0);
     for (int x = 0; x < 300; ++x) {
       ASSERT_EQ(0, std::memcmp(&texels[x * 4], cell->PixelPtr(x, 0), 4)) << "row " << k << " x " << x;
@@ -181,23 +210,23 @@ TEST_F(ImageStrip, RowStripGetsPowerOfTwoTexturesWithTheLastColumnCopied) {
   }
 }
 
-TEST_F(ImageStrip, PaddingRepeatsLastColumnRowAndCorner) {
+TEST_P(ImageStrip, PaddingRepeatsLastColumnRowAndCorner) {
   auto pixmap = TPixmap::Create(3, 3, Rgba8888, 4);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 3; ++x) pixmap->WritePixel(x, y, 0xFF000000u | uint32_t(x * 80) << 16 | uint32_t(y * 80) << 8);
   auto image = LoadImageFile(pixmap, 0);
   DrawImageFrame(image, 0, 0, 0);
-  auto frame = GLFrame(image, 0);
-  ASSERT_TRUE(frame);
-  ASSERT_EQ(frame->TextureWidth(), 4);
-  const auto t = TextureTexels(*frame);
+  const auto texture = TextureOf(image, 0);
+  ASSERT_TRUE(texture);
+  ASSERT_EQ(texture->width, 4);
+  const auto& t = texture->texels;
   const auto texel = [&](int x, int y) { return std::vector<uint8_t>(&t[(y * 4 + x) * 4], &t[(y * 4 + x) * 4 + 4]); };
   for (int y = 0; y < 3; ++y) EXPECT_EQ(texel(3, y), texel(2, y)) << "row " << y;
   for (int x = 0; x < 3; ++x) EXPECT_EQ(texel(x, 3), texel(x, 2)) << "column " << x;
   EXPECT_EQ(texel(3, 3), texel(2, 2));
 }
 
-TEST_F(ImageStrip, MaskedCellsAreKeyedOneByOne) {
+TEST_P(ImageStrip, MaskedCellsAreKeyedOneByOne) {
   // Cells of 2 x 1: [red, black] and [blue, black]. Keyed as one picture, the first black
   // pixel would take the mean of red and blue; keyed per cell it sees only red.
   auto sheet = TPixmap::Create(4, 1, Rgb888, 4);
@@ -214,7 +243,7 @@ TEST_F(ImageStrip, MaskedCellsAreKeyedOneByOne) {
 
 using ImageDraw = Images;
 
-TEST_F(ImageDraw, ScaledFrameCoversTheDocumentedBox) {
+TEST_P(ImageDraw, ScaledFrameCoversTheDocumentedBox) {
   struct Case {
     float scale;
     bool centred;
@@ -235,7 +264,7 @@ TEST_F(ImageDraw, ScaledFrameCoversTheDocumentedBox) {
   }
 }
 
-TEST_F(ImageDraw, TexelsAreModulatedByColourAndBlendedByMode) {
+TEST_P(ImageDraw, TexelsAreModulatedByColourAndBlendedByMode) {
   // Four white texels with alphas 100, 127, 128 and 200, each stretched to 10 x 10.
   auto pixmap = TPixmap::Create(4, 1, Rgba8888, 4);
   const uint32_t alphas[] = {100, 127, 128, 200};
@@ -268,7 +297,7 @@ TEST_F(ImageDraw, TexelsAreModulatedByColourAndBlendedByMode) {
   EXPECT_EQ(Read().At(35, 5), (Rgba{255, 0, 128, 200})) << "the colour multiplies the texels";
 }
 
-TEST_F(ImageDraw, PrimitivesAfterAnImageAreUntextured) {
+TEST_P(ImageDraw, PrimitivesAfterAnImageAreUntextured) {
   auto red = LoadImageFile(Solid(8, 8, Rgba8888, 0xFFFF0000), 0);
   DrawImageFrame(red, 0, 0, 0);
   FillRect(20, 0, 8, 8);
@@ -278,6 +307,7 @@ TEST_F(ImageDraw, PrimitivesAfterAnImageAreUntextured) {
   const Picture pic = Read();
   EXPECT_EQ(pic.At(4, 4), (Rgba{255, 0, 0, 255}));
   for (int x : {24, 44, 65, 80}) EXPECT_EQ(pic.At(x, 4), (Rgba{255, 255, 255, 255})) << "x " << x;
+  if (!IsGL()) return;
   const auto switches = GLDriver().GLStateChanges().texturingSwitches;
   FillRect(20, 0, 8, 8);
   FillRect(20, 0, 8, 8);
@@ -285,8 +315,9 @@ TEST_F(ImageDraw, PrimitivesAfterAnImageAreUntextured) {
 }
 
 using ImageFrames = Images;
+using GLTextures = Images;
 
-TEST_F(ImageFrames, MadeOnFirstDrawAndReusedAfter) {
+TEST_P(ImageFrames, MadeOnFirstDrawAndReusedAfter) {
   auto image = LoadImageFile(Solid(8, 8, Rgba8888, 0xFFFFFFFF), 0);
   EXPECT_EQ(image->seqs[0], 0) << "loading makes no texture";
   EXPECT_FALSE(image->frames[0]);
@@ -297,14 +328,16 @@ TEST_F(ImageFrames, MadeOnFirstDrawAndReusedAfter) {
   const auto binds = GLDriver().GLStateChanges().textureBinds;
   DrawImageFrame(image, 0, 0, 0);
   EXPECT_EQ(image->frames[0], first);
-  EXPECT_EQ(GLDriver().GLStateChanges().textureBinds, binds) << "the bound texture is not bound again";
+  if (IsGL()) {
+    EXPECT_EQ(GLDriver().GLStateChanges().textureBinds, binds) << "the bound texture is not bound again";
+  }
   image->Lock(0, 1, 1);
   EXPECT_FALSE(image->frames[0]) << "locking for writing drops the frame";
   EXPECT_EQ(image->seqs[0], 0);
   EXPECT_FALSE(image->Frame(1)) << "no such frame";
 }
 
-TEST_F(ImageFrames, SecondDisplayRebuildsOnFirstUseAndLeavesNewTexturesAlone) {
+TEST_P(GLTextures, SecondDisplayRebuildsOnFirstUseAndLeavesNewTexturesAlone) {
   auto red = LoadImageFile(Solid(8, 8, Rgba8888, 0xFFFF0000), 0);
   auto green = LoadImageFile(Solid(8, 8, Rgba8888, 0xFF00FF00), 0);
   DrawImageFrame(red, 0, 0, 0);
@@ -327,7 +360,7 @@ TEST_F(ImageFrames, SecondDisplayRebuildsOnFirstUseAndLeavesNewTexturesAlone) {
   EXPECT_EQ(pic.At(24, 4), (Rgba{255, 0, 0, 255}));
 }
 
-TEST_F(ImageFrames, ReleasedTextureNameIsNotTakenAsStillBound) {
+TEST_P(GLTextures, ReleasedTextureNameIsNotTakenAsStillBound) {
   auto red = LoadImageFile(Solid(8, 8, Rgba8888, 0xFFFF0000), 0);
   DrawImageFrame(red, 0, 0, 0);
   const uint32_t name = GLFrame(red, 0)->name;
@@ -341,7 +374,7 @@ TEST_F(ImageFrames, ReleasedTextureNameIsNotTakenAsStillBound) {
   EXPECT_EQ(Read().At(4, 4), (Rgba{0, 255, 0, 255}));
 }
 
-TEST_F(ImageFrames, MipmappedImageHasEveryLevel) {
+TEST_P(GLTextures, MipmappedImageHasEveryLevel) {
   auto image = LoadImageFile(Solid(8, 4, Rgba8888, 0xFF102030), ImageMipmapped | ImageFiltered);
   DrawImageFrame(image, 0, 0, 0);
   auto frame = GLFrame(image, 0);
@@ -386,5 +419,11 @@ TEST(TextureSize, HalvesEachSideAboveOneUntilAccepted) {
     EXPECT_STREQ(e.what(), "Unable to calculate tex size");
   }
 }
+
+INSTANTIATE_FOR_BOTH_DRIVERS(ImageLoad);
+INSTANTIATE_FOR_BOTH_DRIVERS(ImageStrip);
+INSTANTIATE_FOR_BOTH_DRIVERS(ImageDraw);
+INSTANTIATE_FOR_BOTH_DRIVERS(ImageFrames);
+INSTANTIATE_TEST_SUITE_P(OpenGL, GLTextures, ::testing::Values(Render2DChoice::OpenGL), DriverName);
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The drawing layer on a real offscreen OpenGL display, checked by reading pixels back.
+// The drawing layer on a real offscreen display, checked by reading pixels back: every case runs
+// with the OpenGL driver and with the CPU driver, which must give the same pixels.
 #include <GL/gl.h>
 
 #include <cmath>
@@ -16,7 +17,7 @@ GLRender2DDriver& GLDriver() { return *GLRender2DDriver::Create(); }
 
 using DrawState = OffscreenDrawing;
 
-TEST_F(DrawState, FreshDisplayStartsWithTheDocumentedState) {
+TEST_P(DrawState, FreshDisplayStartsWithTheDocumentedState) {
   int32_t r, g, b;
   GetDrawColor(r, g, b);
   EXPECT_EQ((std::array{r, g, b}), (std::array{255, 255, 255}));
@@ -33,18 +34,20 @@ TEST_F(DrawState, FreshDisplayStartsWithTheDocumentedState) {
   int32_t vx, vy, vw, vh;
   GetDrawViewport(vx, vy, vw, vh);
   EXPECT_EQ((std::array{vx, vy, vw, vh}), (std::array{0, 0, kWidth, kHeight}));
-  EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
-  EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
-  EXPECT_FALSE(glIsEnabled(GL_BLEND));
-  EXPECT_EQ(GLDriver().ColorBytes(), (Rgba{255, 255, 255, 255}));
+  if (IsGL()) {
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_EQ(GLDriver().ColorBytes(), (Rgba{255, 255, 255, 255}));
+  }
 }
 
-TEST_F(DrawState, FirstUseClearsAndPresentsBothBuffers) {
+TEST_P(DrawState, FirstUseClearsAndPresentsBothBuffers) {
   EXPECT_EQ(platform->Log().swaps, 2);
   EXPECT_EQ(Read().Count([](int, int, const Rgba& p) { return !IsBlack(p); }), 0);
 }
 
-TEST_F(DrawState, WithoutACurrentContextCallsDoNothing) {
+TEST_P(DrawState, WithoutACurrentContextCallsDoNothing) {
   CloseDisplay();
   EXPECT_EQ(CurrentRender2DGraphics(), nullptr);
   SetDrawColor(1, 2, 3);
@@ -55,7 +58,7 @@ TEST_F(DrawState, WithoutACurrentContextCallsDoNothing) {
   EXPECT_EQ(r, 255) << "getters report a fresh context's values";
 }
 
-TEST_F(DrawState, HandleGetterGivesBackWhatWasSetAndStoresItNegated) {
+TEST_P(DrawState, HandleGetterGivesBackWhatWasSetAndStoresItNegated) {
   SetDrawHandle(3, -4);
   float x, y;
   GetDrawHandle(x, y);
@@ -66,12 +69,12 @@ TEST_F(DrawState, HandleGetterGivesBackWhatWasSetAndStoresItNegated) {
 
 using FillRectCoverage = OffscreenDrawing;
 
-TEST_F(FillRectCoverage, WholeDisplayExactly) {
+TEST_P(FillRectCoverage, WholeDisplayExactly) {
   FillRect(0, 0, 800, 600);
   EXPECT_EQ(Read().Count([](int, int, const Rgba& p) { return !IsWhite(p); }), 0);
 }
 
-TEST_F(FillRectCoverage, ScaleStretchesFromThePosition) {
+TEST_P(FillRectCoverage, ScaleStretchesFromThePosition) {
   struct Case {
     float x, y, w, h, sx, sy;
     Box expected;
@@ -89,19 +92,19 @@ TEST_F(FillRectCoverage, ScaleStretchesFromThePosition) {
   }
 }
 
-TEST_F(FillRectCoverage, ScaleTwoCoversTheWholeDisplayFromTheOrigin) {
+TEST_P(FillRectCoverage, ScaleTwoCoversTheWholeDisplayFromTheOrigin) {
   SetDrawScale(2, 2);
   FillRect(0, 0, 800, 600);
   EXPECT_EQ(Read().Count([](int, int, const Rgba& p) { return !IsWhite(p); }), 0);
 }
 
-TEST_F(FillRectCoverage, PositiveRotationTurnsClockwiseAboutThePosition) {
+TEST_P(FillRectCoverage, PositiveRotationTurnsClockwiseAboutThePosition) {
   SetDrawRotation(90);
   FillRect(400, 300, 100, 10);  // along +x before turning, so along +y (down) after
   EXPECT_EQ(Read().Extent(IsWhite), (Box{390, 300, 400, 400}));
 }
 
-TEST_F(FillRectCoverage, HandleAndOriginMoveTheRectangle) {
+TEST_P(FillRectCoverage, HandleAndOriginMoveTheRectangle) {
   SetDrawOrigin(100, 50);
   SetDrawHandle(10, 5);
   FillRect(0, 0, 20, 20);
@@ -110,14 +113,14 @@ TEST_F(FillRectCoverage, HandleAndOriginMoveTheRectangle) {
 
 using LineSegment = OffscreenDrawing;
 
-TEST_F(LineSegment, RuleCoversItsRowAcrossTheWidthAndNothingElse) {
+TEST_P(LineSegment, RuleCoversItsRowAcrossTheWidthAndNothingElse) {
   DrawLineSegment(0, 120, 800, 120, 1);
   const Picture pic = Read();
   EXPECT_EQ(pic.Count([](int, int y, const Rgba& p) { return y == 120 && !IsWhite(p); }), 0);
   EXPECT_EQ(pic.Count([](int, int y, const Rgba& p) { return y != 120 && !IsBlack(p); }), 0);
 }
 
-TEST_F(LineSegment, LastPixelIsFilledOnlyWhenAsked) {
+TEST_P(LineSegment, LastPixelIsFilledOnlyWhenAsked) {
   DrawLineSegment(10, 10, 20, 10, 0);
   DrawLineSegment(10, 30, 20, 30, 1);
   const Picture pic = Read();
@@ -126,7 +129,7 @@ TEST_F(LineSegment, LastPixelIsFilledOnlyWhenAsked) {
   EXPECT_EQ(pic.Extent([](const Rgba& p) { return IsWhite(p); }), (Box{10, 10, 21, 31}));
 }
 
-TEST_F(LineSegment, LastPixelFollowsScale) {
+TEST_P(LineSegment, LastPixelFollowsScale) {
   SetDrawScale(2, 2);
   DrawLineSegment(10, 10, 20, 10, 1);  // ends at x = 10 + 2 * 10
   const Picture pic = Read();
@@ -136,7 +139,7 @@ TEST_F(LineSegment, LastPixelFollowsScale) {
 
 using PlotPointPixel = OffscreenDrawing;
 
-TEST_F(PlotPointPixel, LightsExactlyThatPixelWhateverTheTransform) {
+TEST_P(PlotPointPixel, LightsExactlyThatPixelWhateverTheTransform) {
   struct Case {
     float sx, sy, rot;
   };
@@ -155,7 +158,7 @@ TEST_F(PlotPointPixel, LightsExactlyThatPixelWhateverTheTransform) {
 
 using BlendModes = OffscreenDrawing;
 
-TEST_F(BlendModes, MaskedDropsAlphaBelowHalfAndDrawsTheRestUnblended) {
+TEST_P(BlendModes, MaskedDropsAlphaBelowHalfAndDrawsTheRestUnblended) {
   struct Case {
     float alpha;
     bool shows;
@@ -173,7 +176,7 @@ TEST_F(BlendModes, MaskedDropsAlphaBelowHalfAndDrawsTheRestUnblended) {
   }
 }
 
-TEST_F(BlendModes, EachModeCombinesAsDocumented) {
+TEST_P(BlendModes, EachModeCombinesAsDocumented) {
   struct Case {
     int32_t mode;
     Rgba expected;  // a (200, 100, 50) rectangle at alpha 0.5 over (100, 100, 100)
@@ -197,7 +200,9 @@ TEST_F(BlendModes, EachModeCombinesAsDocumented) {
   }
 }
 
-TEST_F(BlendModes, RepeatedModeChangesGLStateOnce) {
+using GLStateCache = OffscreenDrawing;
+
+TEST_P(GLStateCache, RepeatedModeChangesGLStateOnce) {
   const auto before = GLDriver().GLStateChanges().blendChanges;
   SetBlendMode(BlendAlpha);
   SetBlendMode(BlendAlpha);
@@ -209,7 +214,7 @@ TEST_F(BlendModes, RepeatedModeChangesGLStateOnce) {
 
 using DrawColor = OffscreenDrawing;
 
-TEST_F(DrawColor, ChannelsAndAlphaAreClampedWhenSent) {
+TEST_P(DrawColor, ChannelsAndAlphaAreClampedWhenSent) {
   SetBlendMode(BlendSolid);  // writes the alpha byte into the framebuffer as sent
   struct Case {
     int32_t r, g, b;
@@ -223,14 +228,16 @@ TEST_F(DrawColor, ChannelsAndAlphaAreClampedWhenSent) {
     SetDrawAlpha(c.alpha);
     FillRect(0, 0, 4, 4);
     EXPECT_EQ(Read().At(1, 1), c.expected) << c.r << "," << c.g << "," << c.b << " alpha " << c.alpha;
-    EXPECT_EQ(GLDriver().ColorBytes(), c.expected);
+    if (IsGL()) {
+      EXPECT_EQ(GLDriver().ColorBytes(), c.expected);
+    }
     int32_t r, g, b;
     GetDrawColor(r, g, b);
     EXPECT_EQ((std::array{r, g, b}), (std::array{c.r, c.g, c.b})) << "stored unclamped";
   }
 }
 
-TEST_F(DrawColor, SentOnlyWhenTheBytesChange) {
+TEST_P(GLStateCache, ColorSentOnlyWhenTheBytesChange) {
   SetDrawColor(0, 2, 3);
   const auto before = GLDriver().GLStateChanges().colorSends;
   SetDrawColor(0, 2, 3);
@@ -244,7 +251,7 @@ TEST_F(DrawColor, SentOnlyWhenTheBytesChange) {
   EXPECT_EQ(GLDriver().GLStateChanges().colorSends, before + 1);
 }
 
-TEST_F(DrawColor, ClearColorFillsTheFrame) {
+TEST_P(DrawColor, ClearColorFillsTheFrame) {
   SetClearColor(300, 64, -3);
   ClearFrame();
   EXPECT_EQ(Read().At(400, 300), (Rgba{255, 64, 0, 255}));
@@ -277,7 +284,7 @@ TEST(OvalVertices, CachedCircleIsIdenticalToTheDirectFormula) {
 
 using FillOvalShape = OffscreenDrawing;
 
-TEST_F(FillOvalShape, FillsTheInscribedEllipse) {
+TEST_P(FillOvalShape, FillsTheInscribedEllipse) {
   FillOval(100, 100, 200, 100);
   const Picture pic = Read();
   const Box e = pic.Extent(IsWhite);
@@ -290,16 +297,18 @@ TEST_F(FillOvalShape, FillsTheInscribedEllipse) {
   EXPECT_TRUE(IsBlack(pic.At(294, 194)));
 }
 
-TEST_F(FillOvalShape, LargeOvalBeyondTheCacheStillDraws) {
+TEST_P(FillOvalShape, LargeOvalBeyondTheCacheStillDraws) {
   FillOval(-2000, -2000, 4800, 4600);  // n far above the cached counts; covers the screen
   EXPECT_EQ(Read().Count([](int, int, const Rgba& p) { return !IsWhite(p); }), 0);
 }
 
 using DrawViewport = OffscreenDrawing;
 
-TEST_F(DrawViewport, SubRectangleClipsWithRowsCountedFromTheTop) {
+TEST_P(DrawViewport, SubRectangleClipsWithRowsCountedFromTheTop) {
   SetDrawViewport(100, 50, 200, 80);
-  EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+  if (IsGL()) {
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+  }
   SetClearColor(0, 0, 255);
   ClearFrame();
   FillRect(0, 0, 800, 150);
@@ -308,18 +317,20 @@ TEST_F(DrawViewport, SubRectangleClipsWithRowsCountedFromTheTop) {
   EXPECT_EQ(pic.Extent(IsWhite), (Box{100, 50, 300, 130}));
 }
 
-TEST_F(DrawViewport, FullDisplayTurnsScissoringOff) {
+TEST_P(DrawViewport, FullDisplayTurnsScissoringOff) {
   SetDrawViewport(10, 10, 20, 20);
   SetDrawViewport(0, 0, DisplayWidth(), DisplayHeight());
-  EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+  if (IsGL()) {
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+  }
   FillRect(0, 0, 800, 600);
   EXPECT_EQ(Read().Count([](int, int, const Rgba& p) { return !IsWhite(p); }), 0);
 }
 
 using DrawPolygon = OffscreenDrawing;
 
-TEST_F(DrawPolygon, MalformedArraysDrawNothing) {
-  auto& d = GLDriver();
+TEST_P(DrawPolygon, MalformedArraysDrawNothing) {
+  auto& d = Driver();
   const std::vector<float> two{0, 0, 100, 0, 100};
   d.DrawPoly(std::span(two).first(4), 0, 0, 0, 0);
   d.DrawPoly(two, 0, 0, 0, 0);  // odd count
@@ -331,26 +342,38 @@ TEST_F(DrawPolygon, MalformedArraysDrawNothing) {
 
 using PixmapTransfer = OffscreenDrawing;
 
-TEST_F(PixmapTransfer, DrawnPixmapReadsBackTopDown) {
+TEST_P(PixmapTransfer, DrawnPixmapReadsBackTopDown) {
   auto pixmap = TPixmap::Create(3, 2, Rgb888, 4);
   const uint32_t colours[2][3] = {{0xFF0A141E, 0xFF28323C, 0xFF46505A}, {0xFF646E78, 0xFF828C96, 0xFFA0AAB4}};
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 3; ++x) pixmap->WritePixel(x, y, colours[y][x]);
-  GLDriver().DrawPixmap(*pixmap, 50, 40);
-  const auto back = GLDriver().GrabPixmap(50, 40, 3, 2);
+  Driver().DrawPixmap(*pixmap, 50, 40);
+  const auto back = Driver().GrabPixmap(50, 40, 3, 2);
   ASSERT_TRUE(back);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 3; ++x) EXPECT_EQ(back->ReadPixel(x, y), colours[y][x]) << x << "," << y;
   EXPECT_EQ(Read().At(50, 40), (Rgba{0x0A, 0x14, 0x1E, 255}));
 }
 
-TEST_F(PixmapTransfer, GrabPixmapReadsTopDown) {
+TEST_P(PixmapTransfer, GrabPixmapReadsTopDown) {
   SetDrawColor(10, 200, 30);
   FillRect(3, 1, 1, 1);
-  auto pixmap = GLDriver().GrabPixmap(0, 0, 8, 4);
+  auto pixmap = Driver().GrabPixmap(0, 0, 8, 4);
   ASSERT_TRUE(pixmap);
   EXPECT_EQ(pixmap->ReadPixel(3, 1), 0xFF0AC81Eu);
   EXPECT_EQ(pixmap->ReadPixel(3, 2), 0xFF000000u);
 }
+
+INSTANTIATE_FOR_BOTH_DRIVERS(DrawState);
+INSTANTIATE_FOR_BOTH_DRIVERS(FillRectCoverage);
+INSTANTIATE_FOR_BOTH_DRIVERS(LineSegment);
+INSTANTIATE_FOR_BOTH_DRIVERS(PlotPointPixel);
+INSTANTIATE_FOR_BOTH_DRIVERS(BlendModes);
+INSTANTIATE_FOR_BOTH_DRIVERS(DrawColor);
+INSTANTIATE_FOR_BOTH_DRIVERS(FillOvalShape);
+INSTANTIATE_FOR_BOTH_DRIVERS(DrawViewport);
+INSTANTIATE_FOR_BOTH_DRIVERS(DrawPolygon);
+INSTANTIATE_FOR_BOTH_DRIVERS(PixmapTransfer);
+INSTANTIATE_TEST_SUITE_P(OpenGL, GLStateCache, ::testing::Values(Render2DChoice::OpenGL), DriverName);
 
 }  // namespace
