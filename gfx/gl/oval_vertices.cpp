@@ -9,6 +9,7 @@
 int32_t OvalVertexCount(float xr, float yr) {
   int32_t n = TruncateToInt(std::fabs(double(xr)) + std::fabs(double(yr)));
   if (n < 12) n = 12;
+  if (n > kMaxOvalVertices) n = kMaxOvalVertices;
   return n & ~3;
 }
 

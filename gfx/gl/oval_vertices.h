@@ -4,6 +4,10 @@
 #include <span>
 
 // trunc(|xr| + |yr|), at least 12, rounded down to a multiple of 4; xr and yr are the radii.
+// At most kMaxOvalVertices: an oval far larger than any display would otherwise ask for
+// billions of vertices (hours of work, gigabytes); at that count each edge of one that size is
+// still shorter than its radius / 10,000.
+inline constexpr int32_t kMaxOvalVertices = 1 << 16;
 int32_t OvalVertexCount(float xr, float yr);
 
 struct UnitCirclePoint {

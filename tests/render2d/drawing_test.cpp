@@ -263,7 +263,8 @@ TEST(OvalVertices, CountFollowsTheRadii) {
     int32_t n;
   };
   for (const Case& c : {Case{10, 10, 12}, Case{50, 50, 48}, Case{101, 0, 48}, Case{0, 0, 12}, Case{-50, 50, 48},
-                        Case{26, 0, 12}, Case{30, 2, 16}, Case{NAN, 1, 12}}) {
+                        Case{26, 0, 12}, Case{30, 2, 16}, Case{NAN, 1, 12}, Case{262000, 0, 65536},
+                        Case{1e30f, 1e30f, 65536}, Case{INFINITY, 0, 65536}}) {
     EXPECT_EQ(OvalVertexCount(c.w * 0.5f, c.h * 0.5f), c.n) << c.w << " x " << c.h;
   }
 }

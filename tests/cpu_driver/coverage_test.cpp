@@ -1,0 +1,160 @@
+// The CPU driver's coverage rules on their own: triangles that share an edge cover every pixel
+// once, a convex polygon covers what its fan of triangles covers, a line cut into pieces covers
+// what the whole line does; and however the frame is cut into bands the picture is the same.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include "gfx/cpu/coverage.h"
+#include "gfx/cpu/cpu_render2d_driver.h"
+#include "gfx/render2d.h"
+#include "gfx/image.h"
+#include "gfx/pixmap.h"
+#include "render2d/offscreen_drawing.h"
+
+namespace {
+
+using cpu::FixedPoint;
+using cpu::PixelRect;
+
+constexpr int kSize = 64;
+
+// Counts how often each pixel of a kSize x kSize frame is covered.
+class CountingSink : public cpu::SpanSink {
+ public:
+  std::vector<int> counts = std::vector<int>(kSize * kSize, 0);
+  void Span(int32_t row, int32_t x0, int32_t x1) override {
+    for (int32_t x = x0; x < x1; ++x) ++counts[row * kSize + x];
+  }
+};
+
+const PixelRect kFrame{0, 0, kSize, kSize};
+
+FixedPoint RandomPoint(std::mt19937& rng, bool onGrid) {
+  std::uniform_int_distribution<int64_t> d(-4 * 256, (kSize + 4) * 256);
+  FixedPoint p{d(rng), d(rng)};
+  // Half the time on pixel centres or edges, where the tie rules decide.
+  if (onGrid) p = {p.x / 128 * 128, p.y / 128 * 128};
+  return p;
+}
+
+TEST(Coverage, TrianglesSharingEdgesCoverEveryPixelOnceAndMatchTheConvexFill) {
+  std::mt19937 rng(7);
+  std::vector<int32_t> scratch(2 * kSize);
+  for (int trial = 0; trial < 400; ++trial) {
+    // A convex polygon: points on an ellipse, in order, some on the grid.
+    const int n = 3 + trial % 9;
+    std::vector<FixedPoint> v;
+    const double cx = 32 * 256, cy = 32 * 256, rx = (10 + trial % 30) * 256, ry = (8 + trial % 25) * 256;
+    for (int i = 0; i < n; ++i) {
+      const double a = (trial % 2 ? 1 : -1) * 2 * M_PI * i / n + trial;
+      FixedPoint p{int64_t(cx + rx * std::cos(a)), int64_t(cy + ry * std::sin(a))};
+      if (trial % 3 == 0) p = {p.x / 128 * 128, p.y / 128 * 128};
+      v.push_back(p);
+    }
+    ASSERT_TRUE(cpu::IsConvex(v)) << "trial " << trial;
+    CountingSink fan, whole;
+    cpu::FillPolygonFan(v, kFrame, scratch, fan);
+    cpu::FillConvexPolygon(v, kFrame, scratch, whole);
+    for (int i = 0; i < kSize * kSize; ++i) {
+      ASSERT_LE(fan.counts[i], 1) << "trial " << trial << " pixel " << i % kSize << "," << i / kSize;
+      ASSERT_EQ(fan.counts[i], whole.counts[i]) << "trial " << trial << " pixel " << i % kSize << "," << i / kSize;
+    }
+  }
+}
+
+TEST(Coverage, AQuadSplitAnyWayCoversThePixelsOfOneFill) {
+  std::mt19937 rng(11);
+  std::vector<int32_t> scratch(2 * kSize);
+  int compared = 0;
+  for (int trial = 0; trial < 2000; ++trial) {
+    // Four random points split by a random diagonal into two triangles: together they cover
+    // each pixel at most once (the shared diagonal is never covered twice nor missed).
+    const bool grid = trial % 2 == 0;
+    const FixedPoint a = RandomPoint(rng, grid), b = RandomPoint(rng, grid), c = RandomPoint(rng, grid);
+    const FixedPoint d = RandomPoint(rng, grid);
+    const FixedPoint t1[] = {a, b, c}, t2[] = {a, c, d};
+    CountingSink pair;
+    cpu::FillConvexPolygon(t1, kFrame, scratch, pair);
+    cpu::FillConvexPolygon(t2, kFrame, scratch, pair);
+    const FixedPoint quad[] = {a, b, c, d};
+    if (!cpu::IsConvex(quad)) continue;
+    const __int128 side1 = static_cast<__int128>(b.x - a.x) * (c.y - a.y) - static_cast<__int128>(b.y - a.y) * (c.x - a.x);
+    const __int128 side2 = static_cast<__int128>(c.x - a.x) * (d.y - a.y) - static_cast<__int128>(c.y - a.y) * (d.x - a.x);
+    if ((side1 > 0) != (side2 > 0) || side1 == 0 || side2 == 0) continue;
+    CountingSink whole;
+    cpu::FillConvexPolygon(quad, kFrame, scratch, whole);
+    for (int i = 0; i < kSize * kSize; ++i) ASSERT_EQ(pair.counts[i], whole.counts[i]) << "trial " << trial;
+    ++compared;
+  }
+  EXPECT_GT(compared, 100) << "enough of the random quads were convex";
+}
+
+TEST(Coverage, ALineCutIntoPiecesCoversThePixelsOfTheWholeLineOnce) {
+  std::mt19937 rng(3);
+  std::uniform_int_distribution<int> stepPart(-6, 6), pieces(2, 6);
+  std::uniform_int_distribution<int64_t> offset(0, 255);
+  for (int trial = 0; trial < 300; ++trial) {
+    // Joints a whole step apart, the step a whole number of pixels each way, so every piece
+    // lies on the one line; the start anywhere inside a pixel.
+    const int64_t sx = stepPart(rng) * 256, sy = stepPart(rng) * 256;
+    if (sx == 0 && sy == 0) continue;
+    const int n = pieces(rng);
+    const FixedPoint start{32 * 256 - sx * n / 2 + offset(rng) - 128, 32 * 256 - sy * n / 2 + offset(rng) - 128};
+    const FixedPoint end{start.x + sx * n, start.y + sy * n};
+    CountingSink whole, cut;
+    cpu::DrawThinLine(start, end, kFrame, whole);
+    for (int k = 0; k < n; ++k)
+      cpu::DrawThinLine({start.x + sx * k, start.y + sy * k}, {start.x + sx * (k + 1), start.y + sy * (k + 1)},
+                        kFrame, cut);
+    for (int i = 0; i < kSize * kSize; ++i) {
+      ASSERT_LE(cut.counts[i], 1) << "trial " << trial << " pixel " << i % kSize << "," << i / kSize;
+      ASSERT_EQ(cut.counts[i], whole.counts[i]) << "trial " << trial << " pixel " << i % kSize << "," << i / kSize;
+    }
+  }
+}
+
+using CpuBands = OffscreenDrawing;
+
+TEST_P(CpuBands, AnyNumberOfThreadsDrawsTheSamePicture) {
+  // Blended ovals, lines, points and a scaled image, many of them across every band seam.
+  auto pixmap = TPixmap::Create(16, 16, Rgba8888, 4);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) pixmap->WritePixel(x, y, 0xFF000000u | uint32_t(x * 16) << 16 | uint32_t(y * 16) << 8 | 0x40);
+  auto image = LoadImageFile(pixmap, ImageFiltered);
+  std::vector<Picture> pictures;
+  for (const int threads : {1, 2, 3, 7}) {
+    CpuRender2DDriver::Instance()->SetThreads(threads);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> pos(-50, 850), size(1, 300), shade(0, 255);
+    SetBlendMode(BlendSolid);
+    ClearFrame();
+    SetBlendMode(BlendAlpha);
+    for (int i = 0; i < 300; ++i) {
+      SetDrawColor(int(shade(rng)), int(shade(rng)), int(shade(rng)));
+      SetDrawAlpha(shade(rng) / 255);
+      const float x = pos(rng), y = pos(rng) * 0.75f, w = size(rng), h = size(rng);
+      switch (i % 4) {
+        case 0: FillOval(x, y, w, h); break;
+        case 1: DrawLineSegment(x, y, x + w - 150, y + h - 150); break;
+        case 2: PlotPoint(x, y); break;
+        default:
+          SetDrawScale(w / 40, h / 40);
+          DrawImageFrame(image, x, y, 0);
+          SetDrawScale(1, 1);
+      }
+    }
+    pictures.push_back(Read());
+  }
+  for (size_t i = 1; i < pictures.size(); ++i) EXPECT_EQ(pictures[i].rgba, pictures[0].rgba) << "picture " << i;
+  CpuRender2DDriver::Instance()->SetThreads(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cpu, CpuBands, ::testing::Values(Render2DChoice::Cpu), DriverName);
+
+}  // namespace
