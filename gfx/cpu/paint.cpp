@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace cpu {
 namespace {
@@ -30,11 +33,41 @@ inline __m128i AlphaLanes(__m128i half16) {
 }
 #endif
 
+#if defined(__x86_64__) || defined(__i386__)
+#define INTRO_HAVE_AVX2_KERNELS 1
+// The same arithmetic eight pixels at a time, where the processor has AVX2 (chosen at run time).
+__attribute__((target("avx2"))) int32_t AlphaColorSpanAvx2(uint32_t* dst, int32_t count, uint32_t src,
+                                                           uint32_t ia) {
+  const __m256i s = _mm256_set1_epi32(static_cast<int32_t>(src));
+  const __m256i f = _mm256_set1_epi16(static_cast<int16_t>(ia));
+  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128);
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    auto* p = reinterpret_cast<__m256i*>(dst + i);
+    const __m256i d = _mm256_loadu_si256(p);
+    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), f), half);
+    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), f), half);
+    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
+    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+    _mm256_storeu_si256(p, _mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi)));
+  }
+  return i;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 void AlphaColorSpan(uint32_t* dst, int32_t count, uint32_t color) {
   const uint32_t a = Channel(color, 3), ia = 255 - a;
   const uint32_t src = PackRgba(Mul255(Channel(color, 0), a), Mul255(Channel(color, 1), a),
                                 Mul255(Channel(color, 2), a), Mul255(a, a));
   int32_t i = 0;
+#if defined(INTRO_HAVE_AVX2_KERNELS)
+  if (HasAvx2()) i = AlphaColorSpanAvx2(dst, count, src, ia);
+#endif
 #if defined(__SSE2__)
   const __m128i s = _mm_set1_epi32(static_cast<int32_t>(src));
   const __m128i f = _mm_set1_epi16(static_cast<int16_t>(ia));

@@ -3,7 +3,8 @@
 # says what is missing, and a non-zero exit code.
 #   platform_refusals.sh <binary> <probe|intro>
 # 1. DISPLAY names an X server that is not there.
-# 2. An X server without GLX: no OpenGL context can be made.
+# 2. An X server without GLX: no OpenGL context can be made (the intro, told to use OpenGL,
+#    refuses; left to choose, it plays on the CPU driver).
 # (No DISPLAY at all is escape_exits.sh's first case.)
 # Exit 77 (skipped) only where Xvfb cannot run.
 set -u
@@ -40,10 +41,20 @@ expect_refusal "no server at DISPLAY" "DISPLAY=:$number"
 need_tools xvfb-run Xvfb xauth
 server="-screen 0 800x600x24 -extension GLX"
 need_xvfb "$server"
-# Inside xvfb-run, DISPLAY is set.
+# Inside xvfb-run, DISPLAY is set. The intro is told to draw with OpenGL: by itself it would
+# draw on the CPU, which needs no GLX (checked below).
 xvfb-run -a -s "$server" bash -c \
-  'env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy timeout 60 "$1" >/dev/null 2>"$2/err"; echo $? >"$2/code"' \
+  'env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy INTRO_RENDERER=gl timeout 60 "$1" >/dev/null 2>"$2/err"; echo $? >"$2/code"' \
   refusal "$binary" "$work"
 expect_refusal "no GLX" "GLX"
 [ "$kind" = intro ] && { grep -q "^intro: " "$work/err" || fail "the intro's line does not start with \"intro: \""; }
+if [ "$kind" = intro ]; then
+  # Left to choose, the intro draws without GL: still running after 5 s, nothing said.
+  xvfb-run -a -s "$server" bash -c \
+    'env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u INTRO_RENDERER SDL_AUDIODRIVER=dummy timeout 5 "$1" >/dev/null 2>"$2/err"; echo $? >"$2/code"' \
+    plays "$binary" "$work"
+  [ "$(cat "$work/code")" = 124 ] || { cat "$work/err" >&2; fail "no GLX, no INTRO_RENDERER: exit $(cat "$work/code"), expected still running"; }
+  [ "$(lines "$work/err")" = 0 ] || { cat "$work/err" >&2; fail "no GLX, no INTRO_RENDERER: said something"; }
+  echo "no GLX, left to choose: plays on the CPU driver"
+fi
 echo "passed"
