@@ -228,7 +228,8 @@ bool Snap(float x, float yDown, int32_t height, cpu::FixedPoint& out) {
 void CpuRender2DDriver::RecordPolygon(const WindowPoint* points, size_t count, cpu::Command command,
                                       const std::shared_ptr<const cpu::Texture>& texture) {
   if (count < 3 || clip_.Empty() || !current_) return;
-  std::vector<cpu::FixedPoint> fixed(count);
+  std::vector<cpu::FixedPoint>& fixed = fixedScratch_;
+  fixed.resize(count);
   bool snapped = true;
   for (size_t i = 0; i < count && snapped; ++i) snapped = Snap(points[i].x, points[i].y, height_, fixed[i]);
   if (!snapped) {
@@ -321,8 +322,8 @@ void CpuRender2DDriver::DrawOval(float x0, float y0, float x1, float y1, float t
   const float yr = (y1 - y0) * 0.5f;
   const int32_t n = OvalVertexCount(xr, yr);
   const float cx = x0 + xr, cy = y0 + yr;
-  std::vector<WindowPoint> points;
-  points.reserve(static_cast<size_t>(n));
+  std::vector<WindowPoint>& points = pointScratch_;
+  points.clear();
   const auto add = [&](const UnitCirclePoint& p) {
     const double x = cx + p.cos * xr;
     const double y = cy - p.sin * yr;
@@ -338,8 +339,8 @@ void CpuRender2DDriver::DrawOval(float x0, float y0, float x1, float y1, float t
 
 void CpuRender2DDriver::DrawPoly(std::span<const float> xy, float handleX, float handleY, float tx, float ty) {
   if (xy.size() < 6 || xy.size() % 2 != 0) return;
-  std::vector<WindowPoint> points;
-  points.reserve(xy.size() / 2);
+  std::vector<WindowPoint>& points = pointScratch_;
+  points.clear();
   for (size_t k = 0; k < xy.size(); k += 2) points.push_back(Mapped(xy[k] + handleX, xy[k + 1] + handleY, tx, ty));
   RecordPolygon(points.data(), points.size(), Paint(cpu::Command::Kind::Polygon));
 }

@@ -88,6 +88,9 @@ class CpuRender2DDriver : public Render2DDriver {
   int32_t threads_ = 0;
   std::vector<std::vector<int32_t>> scratch_;  // one per band
   std::string failNext_;
+  // Reused by every primitive recorded, so recording allocates nothing once warm.
+  std::vector<WindowPoint> pointScratch_;
+  std::vector<cpu::FixedPoint> fixedScratch_;
 
   // Drawing state.
   float ix_ = 1.0f, iy_ = 0.0f, jx_ = 0.0f, jy_ = 1.0f;

@@ -14,9 +14,11 @@ int32_t FixedTexel(float t) {
   const float scaled = t * 256.0f - 128.0f;
   if (!(scaled > -1.0e9f)) return -1'000'000'000;  // NaN too
   if (scaled > 1.0e9f) return 1'000'000'000;
-  return static_cast<int32_t>(std::floor(scaled));
+  const auto i = static_cast<int32_t>(scaled);  // toward zero; one less below zero for the floor
+  return scaled < float(i) ? i - 1 : i;
 }
 
+// floor(t) clamped to 0..size-1 (NaN to 0).
 int32_t ClampIndex(float t, int32_t size) {
   if (!(t >= 0.0f)) return 0;  // NaN too
   if (t >= float(size)) return size - 1;
@@ -76,17 +78,17 @@ void SampleRow(const Texture& texture, const TexelMapping& map, int32_t row, int
   const float du = map.ux, dv = map.vx;
   if (!texture.filtered) {
     if (dv == 0.0f) {  // one texel row for the whole run
-      const uint32_t* texels = &texture.texels[static_cast<size_t>(ClampIndex(std::floor(v0), h)) * w];
+      const uint32_t* texels = &texture.texels[static_cast<size_t>(ClampIndex(v0, h)) * w];
       if (du == 1.0f && StepsExactly(u0, count)) {
         const int32_t base = static_cast<int32_t>(std::floor(u0));
         for (int32_t i = 0; i < count; ++i) out[i] = texels[std::clamp(base + i, 0, w - 1)];
         return;
       }
-      for (int32_t i = 0; i < count; ++i) out[i] = texels[ClampIndex(std::floor(at(u0, du, i)), w)];
+      for (int32_t i = 0; i < count; ++i) out[i] = texels[ClampIndex(at(u0, du, i), w)];
       return;
     }
     for (int32_t i = 0; i < count; ++i)
-      out[i] = texture.At(ClampIndex(std::floor(at(u0, du, i)), w), ClampIndex(std::floor(at(v0, dv, i)), h));
+      out[i] = texture.At(ClampIndex(at(u0, du, i), w), ClampIndex(at(v0, dv, i), h));
     return;
   }
   // Each sample blends the two texel rows first, then the two columns.
