@@ -186,19 +186,20 @@ TEST(EncodedVideo, HoldsThePicturesAndTheSoundTaggedAndAligned) {
     EXPECT_EQ(probe["streams.stream.0.r_frame_rate"], "60/1");
     EXPECT_EQ(probe["streams.stream.1.codec_name"], c.audioCodec);
     const double videoSeconds = StreamSeconds(probe, 0), audioSeconds = StreamSeconds(probe, 1);
-    EXPECT_NEAR(videoSeconds, kFrames / 60.0, 1 / 120.0);
+    // Picture and sound as long as the span, to within a frame (Matroska counts in milliseconds).
+    EXPECT_NEAR(videoSeconds, kFrames / 60.0, 1 / 60.0);
     EXPECT_NEAR(audioSeconds, videoSeconds, 1 / 60.0);
 
     // The compared frame, decoded and turned back to RGB, is within the error of limited-range
     // 4:2:0 itself (lossless H.264) or that and the encoder's loss (the default quality).
+    const std::string toRgb = "scale=in_color_matrix=bt601:in_range=tv:flags=bicubic+accurate_rnd+full_chroma_int";
     const std::string rgb = Output("ffmpeg -v error -i '" + (d / c.name) + "' -vf 'select=eq(n\\," +
-                                   std::to_string(kCompared - 1) +
-                                   "),scale=in_color_matrix=bt601:in_range=tv:flags=bicubic+accurate_rnd+full_chroma_int'"
-                                   " -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+                                   std::to_string(kCompared - 1) + ")," + toRgb +
+                                   "' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
     ASSERT_EQ(rgb.size(), size_t(800 * 600 * 3));
     const FrameError error = Compare(expected, std::vector<uint8_t>(rgb.begin(), rgb.end()));
-    std::printf("[ figures  ] %s frame %lld: mean |error| %.3f of 255, PSNR %.2f dB (the format alone: %.3f, %.2f dB)\n",
-                c.name, static_cast<long long>(kFrom + kCompared - 1), error.meanAbsolute, error.psnr,
+    std::printf("[ figures  ] %s frame %lld: mean |error| %.3f of 255, PSNR %.2f dB (the format alone: %.3f, "
+                "%.2f dB)\n", c.name, static_cast<long long>(kFrom + kCompared - 1), error.meanAbsolute, error.psnr,
                 format.meanAbsolute, format.psnr);
     EXPECT_LT(error.meanAbsolute, format.meanAbsolute * c.errorFactor);
     EXPECT_GT(error.psnr, format.psnr - c.psnrDrop);

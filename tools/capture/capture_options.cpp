@@ -8,7 +8,6 @@
 #include <set>
 
 #include "tools/capture/ffmpeg_pipe.h"
-#include "tools/capture/ffmpeg_video.h"
 
 const char* const kCaptureUsage =
     "usage: intro-capture [options]\n"
@@ -114,7 +113,8 @@ CaptureOptions ParseCaptureOptions(const std::vector<std::string>& args) {
     if (arg == "--escape-at") o.escapeAt = ParseInteger(arg, value, 1, kMaxFrame);
     if (arg == "--crf") o.encoding.crf = int(ParseInteger(arg, value, 0, 51));
     if (arg == "--preset") {
-      if (!kPresets.contains(value)) throw UsageError("--preset wants one of the speeds --help lists, not \"" + value + "\"");
+      if (!kPresets.contains(value))
+        throw UsageError("--preset wants one of the speeds --help lists, not \"" + value + "\"");
       o.encoding.preset = value;
     }
     if (arg == "--out" || arg == "--video" || arg == "--audio" || arg == "--trace") {
