@@ -21,7 +21,7 @@ TEST(CaptureOptions, ReadsTheSpanOutputsAndRun) {
   EXPECT_EQ(o.audio, "a.wav");
   EXPECT_EQ(o.trace, "t.csv");
   EXPECT_EQ(o.video, "v.y4m");
-  EXPECT_FALSE(o.VideoIsMp4());
+  EXPECT_FALSE(o.VideoIsEncoded());
   EXPECT_EQ(o.firstFrameMillis, -5);
   EXPECT_EQ(o.escapeAt, 1000);
 
@@ -34,6 +34,14 @@ TEST(CaptureOptions, ReadsTheSpanOutputsAndRun) {
   const auto p = ParseCaptureOptions({"--pick", "200,,scene0,scene5,7", "--out", "dir"});
   EXPECT_EQ(p.picks, (Args{"200", "scene0", "scene5", "7"}));
   EXPECT_TRUE(ParseCaptureOptions({"--help"}).help);
+
+  // An encoded video, its quality and speed.
+  const auto v = ParseCaptureOptions({"--video", "v.mkv", "--crf", "0", "--preset", "slow"});
+  EXPECT_TRUE(v.VideoIsEncoded());
+  EXPECT_EQ(v.encoding.crf, 0);
+  EXPECT_EQ(v.encoding.preset, "slow");
+  EXPECT_TRUE(ParseCaptureOptions({"--video", "v.mp4"}).VideoIsEncoded());
+  EXPECT_EQ(ParseCaptureOptions({"--video", "v.mp4"}).encoding.crf, VideoEncoding().crf);
 }
 
 TEST(CaptureOptions, RefusesMistakesWithAReason) {
@@ -65,8 +73,12 @@ TEST(CaptureOptions, RefusesMistakesWithAReason) {
       {{"--pick", ",", "--out", "d"}, "list of frames"},
       {{"--pick", "5", "--out", "d", "--video", "v.y4m"}, "cannot go with --video"},
       {{"--pick", "5", "--out", "d", "--every", "2"}, "cannot go with --every"},
-      {{"--video", "v.avi"}, ".y4m or .mp4"},
-      {{"--video", ".y4m"}, ".y4m or .mp4"},
+      {{"--video", "v.avi"}, ".y4m, .mp4 or .mkv"},
+      {{"--video", ".y4m"}, ".y4m, .mp4 or .mkv"},
+      {{"--video", "v.mp4", "--crf", "52"}, "between 0 and 51"},
+      {{"--video", "v.mp4", "--preset", "quick"}, "one of the speeds"},
+      {{"--video", "v.y4m", "--crf", "18"}, "set how --video FILE.mp4"},
+      {{"--out", "d", "--preset", "fast"}, "set how --video FILE.mp4"},
   };
   for (const auto& c : cases) {
     std::string joined;

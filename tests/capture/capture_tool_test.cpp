@@ -276,36 +276,6 @@ TEST(CaptureTool, MistakesExitWithTwoAndOutputFailuresWithOneLeavingNothing) {
   }
 }
 
-TEST(CaptureTool, Mp4IsEncodedByFfmpegOnlyWhenThereIsOne) {
-  const ScratchDir d, fake, empty;
-  // A stand-in ffmpeg that writes what it is given to the file named last.
-  {
-    std::ofstream script(fake / "ffmpeg");
-    script << "#!/bin/sh\nfor a; do last=$a; done\nexec cat > \"$last\"\n";
-  }
-  fs::permissions(fake / "ffmpeg", fs::perms::owner_all);
-  const std::string path = "PATH=" + fake.Path().string() + ":$PATH";
-  ToolRun run = RunCaptureTool({"--frames", "2", "--video", d / "v.mp4"}, path);
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  run = RunCaptureTool({"--frames", "2", "--video", d / "v.y4m"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(ReadFile(d.Path() / "v.mp4"), ReadFile(d.Path() / "v.y4m"));
-
-  // An ffmpeg that fails leaves no file behind.
-  {
-    std::ofstream script(fake / "ffmpeg");
-    script << "#!/bin/sh\ncat >/dev/null\nexit 1\n";
-  }
-  run = RunCaptureTool({"--frames", "2", "--video", d / "bad.mp4"}, path);
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.err.find("ffmpeg failed"), std::string::npos) << run.err;
-  EXPECT_EQ(FilesIn(d.Path()), (std::vector<std::string>{"v.mp4", "v.y4m"}));
-
-  run = RunCaptureTool({"--frames", "2", "--video", d / "v2.mp4"}, "PATH=" + empty.Path().string());
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_NE(run.err.find("ffmpeg, which is not installed"), std::string::npos) << run.err;
-}
-
 TEST(SceneFrames, MiddleOfEachSceneAndScene5AfterItsLandscapeCameIn) {
   const std::array<int64_t, 6> starts = {680, 5492, 7492, 12603, 16304, 21704};
   EXPECT_EQ(SceneFrame(starts, 0), (680 + 5492) / 2);

@@ -18,6 +18,7 @@ void AudioSpan::AddFrame(int64_t startMillis, int64_t endMillis) {
 void AudioSpan::Pull(int64_t frames, bool keep) {
   buffer_.resize(size_t(frames) * 2);
   output_->Mix(buffer_.data(), int32_t(frames));
-  if (keep) wav_.Append(buffer_.data(), frames);
+  if (keep)
+    for (WavWriter* wav : wavs_) wav->Append(buffer_.data(), frames);
   mixed_ += frames;
 }

@@ -24,8 +24,13 @@ const char* const kCaptureUsage =
     "Outputs:\n"
     "  --out DIR           frame-NNNNNN.png, 800 x 600 RGB as presented\n"
     "  --video FILE.y4m    raw YUV4MPEG2 (4:2:0, full-range BT.601) at 60 frames/s (60/K with --every K);\n"
-    "                      FILE.mp4 is encoded by ffmpeg when it is installed; a device or pipe\n"
-    "                      (/dev/stdout) takes the raw stream\n"
+    "                      a device or pipe (/dev/stdout) takes the raw stream\n"
+    "  --video FILE.mp4    a video to share, with the span's sound, encoded by ffmpeg: H.264 (4:2:0,\n"
+    "                      limited-range BT.601, tagged so) and AAC at 256 kb/s, its index at the front;\n"
+    "                      FILE.mkv: the same with Opus at 160 kb/s. ffmpeg's output goes to FILE.mp4.log\n"
+    "  --crf Q             the video's quality, 0 (lossless) to 51 (worst), default 18\n"
+    "  --preset P          the video's encoding speed: ultrafast, superfast, veryfast, faster, fast,\n"
+    "                      medium (default), slow, slower, veryslow; slower makes smaller files\n"
     "  --audio FILE.wav    the mixed sound of the span, stereo 16-bit 44 100 Hz\n"
     "  --trace FILE.csv    one line per frame of the span, the state at the end of the frame:\n"
     "                      frame,clock,sceneIndex,introPhase,fadeAlpha,fadeState,scrollStopped,\n"
@@ -36,8 +41,6 @@ const char* const kCaptureUsage =
     "  --boot-millis T     the system clock in frame 1, milliseconds (default 3600000)\n"
     "  --escape-at FRAME   Escape is down from that frame's exit check on\n"
     "  --help              this text\n";
-
-bool CaptureOptions::VideoIsMp4() const { return video.size() > 4 && video.ends_with(".mp4"); }
 
 namespace {
 int64_t ParseInteger(const std::string& option, const std::string& text, int64_t low, int64_t high) {
@@ -64,6 +67,9 @@ bool IsStream(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
+
+const std::set<std::string> kPresets = {"ultrafast", "superfast", "veryfast", "faster", "fast",
+                                         "medium",    "slow",      "slower",   "veryslow"};
 
 // Far beyond any run (about 4.8 years at 60 Hz) while sums of two stay far from overflow.
 constexpr int64_t kMaxFrame = int64_t(1) << 33;
@@ -92,7 +98,8 @@ CaptureOptions ParseCaptureOptions(const std::vector<std::string>& args) {
     }
     static const std::set<std::string> withValue = {"--frames", "--seconds", "--from",  "--every",
                                                     "--out",    "--video",   "--audio", "--trace",
-                                                    "--pick",   "--boot-millis", "--escape-at"};
+                                                    "--pick",   "--boot-millis", "--escape-at",
+                                                    "--crf",    "--preset"};
     if (!withValue.contains(arg)) throw UsageError("unknown option \"" + arg + "\"");
     if (i + 1 >= args.size()) throw UsageError(arg + " wants a value");
     const std::string& value = args[++i];
@@ -104,6 +111,12 @@ CaptureOptions ParseCaptureOptions(const std::vector<std::string>& args) {
       o.firstFrameMillis = int32_t(ParseInteger(arg, value, std::numeric_limits<int32_t>::min(),
                                                 std::numeric_limits<int32_t>::max()));
     if (arg == "--escape-at") o.escapeAt = ParseInteger(arg, value, 1, kMaxFrame);
+    if (arg == "--crf") o.encoding.crf = int(ParseInteger(arg, value, 0, 51));
+    if (arg == "--preset") {
+      if (!kPresets.contains(value))
+        throw UsageError("--preset wants one of the speeds --help lists, not \"" + value + "\"");
+      o.encoding.preset = value;
+    }
     if (arg == "--out" || arg == "--video" || arg == "--audio" || arg == "--trace") {
       if (value.empty()) throw UsageError(arg + " wants a path");
       (arg == "--out" ? o.outDir : arg == "--video" ? o.video : arg == "--audio" ? o.audio : o.trace) = value;
@@ -137,12 +150,16 @@ CaptureOptions ParseCaptureOptions(const std::vector<std::string>& args) {
   if (!o.picks.empty() && !o.video.empty()) throw UsageError("--pick cannot go with --video");
   if (!o.picks.empty() && o.every != 1) throw UsageError("--pick cannot go with --every");
   if (!o.video.empty()) {
-    if (o.VideoIsMp4()) {
-      if (!FfmpegInstalled()) throw UsageError("--video " + o.video + ": writing .mp4 needs ffmpeg, which is not installed; write .y4m");
+    if (o.VideoIsEncoded()) {
+      if (!FfmpegInstalled())
+        throw UsageError("--video " + o.video + ": writing " + o.video.substr(o.video.size() - 4) +
+                         " needs ffmpeg, which is not installed (scripts/setup.sh installs it); or write .y4m");
     } else if (!(o.video.size() > 4 && o.video.ends_with(".y4m")) && !IsStream(o.video)) {
-      throw UsageError("--video wants a file name ending in .y4m or .mp4");
+      throw UsageError("--video wants a file name ending in .y4m, .mp4 or .mkv");
     }
   }
+  if ((seen.contains("--crf") || seen.contains("--preset")) && !o.VideoIsEncoded())
+    throw UsageError("--crf and --preset set how --video FILE.mp4 or FILE.mkv is encoded");
   if (!o.Pictures() && o.audio.empty() && o.trace.empty())
     throw UsageError("nothing to write: give --out, --video, --audio or --trace");
   return o;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/capture/ffmpeg_video.h"
+
 // A bad command line; the text says what is wrong.
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -18,10 +20,11 @@ struct CaptureOptions {
   int64_t every = 1;  // every K-th frame of the span is pictured
 
   std::string outDir;  // PNG frames
-  std::string video;   // .y4m, or .mp4 through ffmpeg
+  std::string video;   // .y4m, or .mp4 / .mkv through ffmpeg
   std::string audio;   // .wav
   std::string trace;   // .csv
   bool noPictures = false;
+  VideoEncoding encoding;  // for .mp4 and .mkv
   // Frames to picture instead of the span's: numbers, or "sceneN" for the middle of scene N.
   std::vector<std::string> picks;
 
@@ -30,7 +33,7 @@ struct CaptureOptions {
   bool help = false;
 
   bool Pictures() const { return !outDir.empty() || !video.empty(); }
-  bool VideoIsMp4() const;
+  bool VideoIsEncoded() const { return IsEncodedVideoName(video); }
 };
 
 extern const char* const kCaptureUsage;

@@ -12,12 +12,13 @@
 #include "gfx/offscreen/offscreen_platform.h"
 #include "sound/audio.h"
 #include "tools/capture/audio_span.h"
-#include "tools/capture/ffmpeg_pipe.h"
+#include "tools/capture/ffmpeg_video.h"
 #include "tools/capture/offscreen_intro.h"
 #include "tools/capture/output_file.h"
 #include "tools/capture/picture_choice.h"
 #include "tools/capture/scene_frames.h"
 #include "tools/capture/trace_writer.h"
+#include "tools/capture/wav_writer.h"
 #include "tools/capture/y4m_writer.h"
 
 namespace {
@@ -69,17 +70,21 @@ CaptureResult RunCapture(const CaptureOptions& o, Progress& progress, const std:
   if (!o.outDir.empty()) MakeDirectory(o.outDir);
   std::optional<TraceWriter> trace;
   if (!o.trace.empty()) trace.emplace(o.trace);
+  const int rateDenominator = int(std::min<int64_t>(o.every, 1 << 30));
   std::optional<Y4mWriter> video;
-  if (!o.video.empty()) {
-    std::unique_ptr<ByteSink> sink;
-    if (o.VideoIsMp4())
-      sink = std::make_unique<FfmpegPipe>(o.video, std::vector<std::string>{"-f", "yuv4mpegpipe"}, "mp4");
-    else
-      sink = std::make_unique<OutputFile>(o.video);
-    video.emplace(std::move(sink), 800, 600, 60, int(std::min<int64_t>(o.every, 1 << 30)));
-  }
+  std::optional<FfmpegVideo> encoded;
+  if (o.VideoIsEncoded())
+    encoded.emplace(o.video, o.encoding, 800, 600, 60, rateDenominator);
+  else if (!o.video.empty())
+    video.emplace(std::make_unique<OutputFile>(o.video), 800, 600, 60, rateDenominator);
+  std::optional<WavWriter> wav;
+  if (!o.audio.empty()) wav.emplace(o.audio);
+  // The sound of the span goes to the WAV file and into the encoded video.
+  std::vector<WavWriter*> wavs;
+  if (wav) wavs.push_back(&*wav);
+  if (encoded) wavs.push_back(&encoded->Sound());
   std::optional<AudioSpan> audio;
-  if (!o.audio.empty()) audio.emplace(o.audio);
+  if (!wavs.empty()) audio.emplace(wavs);
 
   OffscreenIntroOptions introOptions;
   introOptions.firstFrameMillis = o.firstFrameMillis;
@@ -87,7 +92,7 @@ CaptureResult RunCapture(const CaptureOptions& o, Progress& progress, const std:
   if (o.escapeAt) intro.PressKey(kEscape, *o.escapeAt);
   if (audio) {
     auto output = CurrentCaptureAudioOutput();
-    if (!output) throw CaptureError("cannot write " + o.audio + ": the intro's sound did not start");
+    if (!output) throw CaptureError("cannot write " + (wav ? o.audio : o.video) + ": the intro's sound did not start");
     audio->Listen(std::move(output));
   }
 
@@ -149,6 +154,7 @@ CaptureResult RunCapture(const CaptureOptions& o, Progress& progress, const std:
         WriteWholeFile((std::filesystem::path(o.outDir) / FrameFileName(f)).string(), png.data(), png.size());
       }
       if (video) video->Write(shown);
+      if (encoded) encoded->Write(shown);
       ++result.pictures;
     }
     if (audio && inSpan(f)) audio->AddFrame(frameStart, elapsed);
@@ -170,20 +176,25 @@ CaptureResult RunCapture(const CaptureOptions& o, Progress& progress, const std:
 
   // Every output is closed, and so known complete, before any appears under its name.
   if (trace) trace->Finish();
-  if (audio) audio->Finish();
+  if (wav) wav->Finish();
   if (video) video->Finish();
+  if (encoded) encoded->Finish();
   if (trace) {
     trace->Publish();
     result.written.push_back(o.trace);
   }
-  if (audio) {
-    audio->Publish();
-    result.audioFrames = audio->Frames();
+  if (wav) {
+    wav->Publish();
+    result.audioFrames = wav->Frames();
     result.written.push_back(o.audio);
   }
   if (video) {
     video->Publish();
     result.written.push_back(o.video);
+  }
+  if (encoded) {
+    encoded->Publish();
+    result.written.push_back(o.video + " (ffmpeg's output in " + encoded->LogPath() + ")");
   }
   if (!o.outDir.empty()) result.written.push_back(o.outDir + " (" + std::to_string(result.pictures) + " PNG frames)");
   result.seconds = std::chrono::duration<double>(spanTime).count();

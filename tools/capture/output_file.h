@@ -43,6 +43,8 @@ class OutputFile : public ByteSink {
   void Publish() override;
 
   const std::string& Path() const { return path_; }
+  // Where the bytes go until Publish(): "<name>.part", or the name itself for a device or a pipe.
+  const std::string& WritingPath() const { return writing_; }
 
  private:
   std::string path_, writing_;

@@ -20,6 +20,7 @@ class WavWriter {
   // Writes the header and closes the file; Publish() puts it under its name.
   void Finish();
   void Publish() { file_.Publish(); }
+  const std::string& WritingPath() const { return file_.WritingPath(); }
 
  private:
   OutputFile file_;
