@@ -30,6 +30,9 @@ TEST(CaptureOptions, ReadsTheSpanOutputsAndRun) {
   EXPECT_FALSE(d.frames);  // until 6 s into scene 5
   EXPECT_EQ(d.firstFrameMillis, 3'600'000);
   EXPECT_FALSE(d.escapeAt);
+  EXPECT_EQ(d.renderer, Render2DChoice::Cpu);
+  EXPECT_EQ(ParseCaptureOptions({"--trace", "t", "--renderer", "gl"}).renderer, Render2DChoice::OpenGL);
+  EXPECT_EQ(ParseCaptureOptions({"--trace", "t", "--renderer", "cpu"}).renderer, Render2DChoice::Cpu);
 
   const auto p = ParseCaptureOptions({"--pick", "200,,scene0,scene5,7", "--out", "dir"});
   EXPECT_EQ(p.picks, (Args{"200", "scene0", "scene5", "7"}));
@@ -53,6 +56,7 @@ TEST(CaptureOptions, RefusesMistakesWithAReason) {
       {{"--frames", "10"}, "nothing to write"},
       {{"--trace"}, "wants a value"},
       {{"--trace", "t", "--frobnicate"}, "unknown option"},
+      {{"--trace", "t", "--renderer", "vulkan"}, "cpu or gl"},
       {{"--trace", "t", "--frames", "0"}, "between 1 and"},
       {{"--trace", "t", "--frames", "12x"}, "whole number"},
       {{"--trace", "t", "--frames", "99999999999999999999"}, "whole number"},

@@ -136,33 +136,42 @@ TEST(CaptureTool, TheSameCaptureTwiceIsByteIdentical) {
   EXPECT_EQ(std::string(video.begin(), video.begin() + kY4mHeader.size()), kY4mHeader);
 }
 
-TEST(CaptureTool, AFrameIsWhatTheHarnessRendersForIt) {
+TEST(CaptureTool, AFrameIsWhatTheHarnessRendersForItWithEitherDriver) {
   constexpr int64_t kFrame = 760;  // the logo, the scroller, scene 0 fading in, stars
-  const ScratchDir d;
-  // The capture draws from two frames before on; the harness switches to drawing for the frame.
-  const ToolRun run = RunCaptureTool({"--from", std::to_string(kFrame - 2), "--frames", "3", "--out", d / "png",
-                                      "--video", d / "v.y4m"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  struct Case {
+    std::vector<std::string> renderer;  // arguments; none: the default, the CPU driver
+    Render2DChoice harness;
+  };
+  for (const Case& c : {Case{{}, Render2DChoice::Cpu}, Case{{"--renderer", "gl"}, Render2DChoice::OpenGL}}) {
+    const ScratchDir d;
+    // The capture draws from two frames before on; the harness switches to drawing for the frame.
+    std::vector<std::string> args = {"--from", std::to_string(kFrame - 2), "--frames", "3", "--out", d / "png",
+                                     "--video", d / "v.y4m"};
+    args.insert(args.end(), c.renderer.begin(), c.renderer.end());
+    const ToolRun run = RunCaptureTool(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
 
-  OffscreenIntroOptions options;
-  options.firstFrameMillis = kFirstFrameMillis;
-  OffscreenIntro intro(options);
-  const Picture expected = intro.Render(kFrame);
-  ASSERT_FALSE(expected.Empty());
-  const Picture got = ReadPng(d.Path() / "png" / "frame-000760.png");
-  ASSERT_EQ(got.width, 800);
-  ASSERT_EQ(got.height, 600);
-  int64_t differing = 0;
-  for (size_t i = 0; i < got.rgba.size(); ++i)
-    if (i % 4 != 3 && got.rgba[i] != expected.rgba[i]) ++differing;
-  EXPECT_EQ(differing, 0);
+    OffscreenIntroOptions options;
+    options.firstFrameMillis = kFirstFrameMillis;
+    options.drawWith = c.harness;
+    OffscreenIntro intro(options);
+    const Picture expected = intro.Render(kFrame);
+    ASSERT_FALSE(expected.Empty());
+    const Picture got = ReadPng(d.Path() / "png" / "frame-000760.png");
+    ASSERT_EQ(got.width, 800);
+    ASSERT_EQ(got.height, 600);
+    int64_t differing = 0;
+    for (size_t i = 0; i < got.rgba.size(); ++i)
+      if (i % 4 != 3 && got.rgba[i] != expected.rgba[i]) ++differing;
+    EXPECT_EQ(differing, 0) << (c.renderer.empty() ? "cpu" : "gl");
 
-  // The video's third frame is the same picture.
-  const auto video = ReadFile(d.Path() / "v.y4m");
-  ASSERT_EQ(video.size(), kY4mHeader.size() + 3 * kY4mFrameBytes);
-  const auto third = video.begin() + ptrdiff_t(kY4mHeader.size() + 2 * kY4mFrameBytes);
-  EXPECT_EQ(std::string(third, third + 6), "FRAME\n");
-  EXPECT_TRUE(std::equal(third + 6, video.end(), ToYuv420(expected).begin()));
+    // The video's third frame is the same picture.
+    const auto video = ReadFile(d.Path() / "v.y4m");
+    ASSERT_EQ(video.size(), kY4mHeader.size() + 3 * kY4mFrameBytes);
+    const auto third = video.begin() + ptrdiff_t(kY4mHeader.size() + 2 * kY4mFrameBytes);
+    EXPECT_EQ(std::string(third, third + 6), "FRAME\n");
+    EXPECT_TRUE(std::equal(third + 6, video.end(), ToYuv420(expected).begin()));
+  }
 }
 
 TEST(CaptureTool, TheTraceAndSoundOfAWholeRunFollowTheTimeline) {

@@ -38,6 +38,8 @@ const char* const kCaptureUsage =
     "                      frame in which the intro ends is traced, though never presented\n"
     "  --no-pictures       draw nothing (for a fast trace or WAV of a whole run)\n"
     "The run:\n"
+    "  --renderer R        cpu (default: the same pictures on every machine, no GL needed) or gl\n"
+    "                      (the system's OpenGL through EGL)\n"
     "  --boot-millis T     the system clock in frame 1, milliseconds (default 3600000)\n"
     "  --escape-at FRAME   Escape is down from that frame's exit check on\n"
     "  --help              this text\n";
@@ -99,7 +101,7 @@ CaptureOptions ParseCaptureOptions(const std::vector<std::string>& args) {
     static const std::set<std::string> withValue = {"--frames", "--seconds", "--from",  "--every",
                                                     "--out",    "--video",   "--audio", "--trace",
                                                     "--pick",   "--boot-millis", "--escape-at",
-                                                    "--crf",    "--preset"};
+                                                    "--crf",    "--preset",  "--renderer"};
     if (!withValue.contains(arg)) throw UsageError("unknown option \"" + arg + "\"");
     if (i + 1 >= args.size()) throw UsageError(arg + " wants a value");
     const std::string& value = args[++i];
@@ -112,6 +114,10 @@ CaptureOptions ParseCaptureOptions(const std::vector<std::string>& args) {
                                                 std::numeric_limits<int32_t>::max()));
     if (arg == "--escape-at") o.escapeAt = ParseInteger(arg, value, 1, kMaxFrame);
     if (arg == "--crf") o.encoding.crf = int(ParseInteger(arg, value, 0, 51));
+    if (arg == "--renderer") {
+      if (value != "cpu" && value != "gl") throw UsageError("--renderer wants cpu or gl, not \"" + value + "\"");
+      o.renderer = value == "gl" ? Render2DChoice::OpenGL : Render2DChoice::Cpu;
+    }
     if (arg == "--preset") {
       if (!kPresets.contains(value))
         throw UsageError("--preset wants one of the speeds --help lists, not \"" + value + "\"");

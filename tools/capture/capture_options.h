@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "gfx/render2d_module.h"
+
 #include "tools/capture/ffmpeg_video.h"
 
 // A bad command line; the text says what is wrong.
@@ -28,6 +30,7 @@ struct CaptureOptions {
   // Frames to picture instead of the span's: numbers, or "sceneN" for the middle of scene N.
   std::vector<std::string> picks;
 
+  Render2DChoice renderer = Render2DChoice::Cpu;  // draws the pictures
   int32_t firstFrameMillis = 3'600'000;  // the clock in frame 1
   std::optional<int64_t> escapeAt;
   bool help = false;

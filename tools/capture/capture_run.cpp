@@ -88,6 +88,7 @@ CaptureResult RunCapture(const CaptureOptions& o, Progress& progress, const std:
 
   OffscreenIntroOptions introOptions;
   introOptions.firstFrameMillis = o.firstFrameMillis;
+  introOptions.drawWith = o.renderer;
   OffscreenIntro intro(introOptions);
   if (o.escapeAt) intro.PressKey(kEscape, *o.escapeAt);
   if (audio) {
