@@ -9,6 +9,7 @@ packages=(
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick vorbis-tools libfreetype-dev fonts-dejavu-core libx11-dev libxrandr-dev
+  libxfixes-dev pulseaudio pulseaudio-utils
 )
 
 missing=()

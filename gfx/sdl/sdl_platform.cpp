@@ -14,6 +14,7 @@
 #include "gfx/sdl/sdl_window.h"
 #include "gfx/sdl/stop_signals.h"
 #include "gfx/sdl/video_choice.h"
+#include "gfx/sdl/x_display_loss.h"
 #include "gfx/sdl/x_error_trap.h"
 
 namespace {
@@ -43,6 +44,8 @@ class ListedWindow : public TPlatformWindow {
   void RestoreDesktopMode() override { window_->RestoreDesktopMode(); }
   void Minimize() override { window_->Minimize(); }
   bool VerticalBlankIs60Hz() override { return window_->VerticalBlankIs60Hz(); }
+  bool VerticalBlankMayBe60Hz() override { return window_->VerticalBlankMayBe60Hz(); }
+  void ClearBackBuffer() override { window_->ClearBackBuffer(); }
 
  private:
   std::unique_ptr<SdlWindow> window_;
@@ -149,7 +152,10 @@ class SdlPlatform : public TPlatform {
       why = "no display: cannot open " + choice.named + " (only a video driver that shows nothing)";
       return false;
     }
-    if (std::strcmp(driver, "x11") == 0) TrapXErrors();
+    if (std::strcmp(driver, "x11") == 0) {
+      TrapXErrors();
+      CatchXDisplayLoss();
+    }
     videoStarted_ = true;
     return true;
   }
@@ -180,6 +186,7 @@ class SdlPlatform : public TPlatform {
           case SDL_WINDOWEVENT_FOCUS_LOST: emit(PlatformEvent{K::FocusLost}); break;
           case SDL_WINDOWEVENT_CLOSE: emit(PlatformEvent{K::CloseRequested}); break;
           case SDL_WINDOWEVENT_LEAVE: emit(PlatformEvent{K::MouseLeft}); break;
+          case SDL_WINDOWEVENT_ENTER: emit(PlatformEvent{K::MouseEntered}); break;
           default: break;
         }
         break;

@@ -25,6 +25,8 @@ class SdlWindow : public TPlatformWindow {
   void RestoreDesktopMode() override;
   void Minimize() override;
   bool VerticalBlankIs60Hz() override;
+  bool VerticalBlankMayBe60Hz() override;
+  void ClearBackBuffer() override;
 
   SDL_Window* Handle() const { return window_; }
   // Window pixels onto picture pixels (they differ while the picture is scaled).
@@ -35,7 +37,6 @@ class SdlWindow : public TPlatformWindow {
   bool EnterScaledFullScreen(int hertz);
   bool MakeScaledFramebuffer();
   void PictureRect(int& x, int& y, int& w, int& h) const;
-  bool MeasureVerticalBlank();
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
@@ -43,7 +44,6 @@ class SdlWindow : public TPlatformWindow {
   bool fullScreen_ = false;
   int interval_ = -1;
   bool intervalFailed_ = false;
-  int blankIs60_ = -1;  // unknown until measured
   // The scaled picture: a framebuffer that drawing goes to.
   unsigned framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
 };

@@ -21,7 +21,10 @@ std::shared_ptr<TSdlAudioOutput> TSdlAudioOutput::Open(bool acceptStandIns) {
   want.freq = kHertz;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = 1024;
+  // 8192 frames, 186 ms: the device keeps that much mixed ahead, enough to ride out a busy
+  // machine (1024 frames let a sound server run dry under load). The track is not tied to the
+  // pictures, so the latency costs nothing.
+  want.samples = kPeriodFrames;
   want.callback = &TSdlAudioOutput::Callback;
   // The output object is made before the device so that the callback has it from the first call;
   // the device starts paused and is unpaused below.
