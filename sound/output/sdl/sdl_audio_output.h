@@ -13,7 +13,7 @@ class TSdlAudioOutput : public TAudioOutput {
   static std::shared_ptr<TSdlAudioOutput> Open(bool acceptStandIns = false);
 
   // Frames SDL asks the callback for at a time, and about what the device buffers.
-  static constexpr int kPeriodFrames = 8192;
+  static constexpr int kPeriodFrames = 16384;
 
   explicit TSdlAudioOutput(uint32_t device) : _device(device) {}
   ~TSdlAudioOutput() override;
