@@ -23,6 +23,12 @@ int32_t DisplayHertz();
 
 // sync -1 paces to the display, 0 presents at once, 1 waits for the vertical blank.
 void PresentFrame(int32_t sync);
+// How PresentFrame(-1) paces the display opened last: by the vertical blank alone, or by the
+// timed 16, 17, 17 ms schedule (full screen keeps waiting for the blank there too, so a screen
+// at another rate still shows whole frames). A full-screen display times its blank when it
+// opens and keeps watching it, and changes between the two when the evidence does.
+enum class Pacing { None, VerticalBlank, Timed };
+Pacing CurrentPacing();
 // The platform's millisecond counter since boot (wraps).
 int32_t ElapsedMillis();
 // Runs the exit actions, latest first, and ends the process with code 0.

@@ -9,6 +9,7 @@ struct GLDriverState {
   std::vector<GLContextRecord*> records;  // every live record
   GLContextRecord* current = nullptr;     // whose context is current on this thread
   GLContextRecord* fullScreen = nullptr;  // the window whose display mode is in force
+  bool fullScreenAtRate = false;          // its mode carries the requested refresh rate
   int32_t swapInterval = -1;              // of the current context; -1 unknown
 };
 
@@ -36,8 +37,10 @@ void EnterFullScreen(GLDriverState& state, GLContextRecord* record) {
   bool ok = withRate || w.SetDisplayMode(record->width, record->height, record->depth, 0);
   if (ok) {
     state.fullScreen = record;
-    // Without the rate the vertical blank may not be 60 Hz: do not tie presentation to it.
-    SetInterval(state, record, withRate ? 1 : 0);
+    state.fullScreenAtRate = withRate;
+    // Whatever the rate, waiting for the blank shows whole frames; the display's pacing finds
+    // out whether the blank is the 60 Hz it can pace frames by.
+    SetInterval(state, record, 1);
   } else if (!state.fullScreen) {
     throw std::runtime_error("GLGraphicsDriver failed to set display mode");
   }
@@ -196,7 +199,21 @@ void TGLGraphicsDriver::HandleWindowEvent(const PlatformEvent& event) {
 }
 
 bool TGLGraphicsDriver::CurrentVerticalBlankIs60Hz() {
-  return state_->current ? state_->current->window->VerticalBlankIs60Hz() : true;
+  if (!state_->current) return true;
+  return CurrentVerticalBlankMayBe60Hz() && state_->current->window->VerticalBlankIs60Hz();
+}
+
+bool TGLGraphicsDriver::CurrentVerticalBlankMayBe60Hz() {
+  auto& state = *state_;
+  if (!state.current) return true;
+  if (state.fullScreen == state.current && !state.fullScreenAtRate) return false;
+  return state.current->window->VerticalBlankMayBe60Hz();
+}
+
+void TGLGraphicsDriver::FlipBlack() {
+  if (!state_->current) return;
+  state_->current->window->ClearBackBuffer();
+  Flip(1);
 }
 
 int32_t TGLGraphicsDriver::SwapInterval() const { return state_->swapInterval; }

@@ -55,9 +55,14 @@ class TGLGraphicsDriver : public TGraphicsDriver {
 
   // The window handling that follows input translation: focus switches full-screen modes.
   void HandleWindowEvent(const PlatformEvent& event);
-  // Whether the current context's window presents on a real 60 Hz vertical blank (true when
-  // no GL context is current, e.g. under a drawing driver that makes none).
+  // Whether the current context's window is known to present on a 60 Hz vertical blank without
+  // timing it (true when no GL context is current, e.g. under a drawing driver that makes none).
   bool CurrentVerticalBlankIs60Hz();
+  // False when the blank is known not to be at 60 Hz: the mode in force was taken without its
+  // rate, or the window says so.
+  bool CurrentVerticalBlankMayBe60Hz();
+  // Presents a black frame with swap interval 1, for timing the blank before the first frame.
+  void FlipBlack();
   // The swap interval last set (-1 before any).
   int32_t SwapInterval() const;
 

@@ -37,4 +37,7 @@ class TGraphicsDriver {
                                                     int32_t flags) = 0;
   virtual void SetGraphics(const std::shared_ptr<TGraphics>& graphics) = 0;
   virtual void Flip(int32_t sync) = 0;
+  // Completes the frame's drawing before presentation waits for it to fall due (drivers that
+  // draw late, at present time); Flip completes it too.
+  virtual void FinishFrame() {}
 };

@@ -18,7 +18,7 @@ enum PixelFormat : int32_t {
 
 // Indexed by format code; code 0 (no format) has no bytes and no alpha.
 inline constexpr std::array<int32_t, 7> BytesPerPixel = {0, 1, 1, 3, 3, 4, 4};
-inline constexpr std::array<int32_t, 7> PixelFormatAlphaBits = {0, 0, 8, 0, 0, 0, 8};
+inline constexpr std::array<int32_t, 7> PixelFormatAlphaBits = {0, 0, 8, 0, 0, 8, 8};
 
 constexpr bool IsPixelFormat(int32_t format) { return format >= 0 && format <= Rgba8888; }
 

@@ -1,5 +1,6 @@
 #include "gfx/system_driver.h"
 
+#include "gfx/display.h"
 #include "gfx/gl_graphics.h"
 #include "gfx/input.h"
 
@@ -11,7 +12,13 @@ class PlatformSystemDriver : public TSystemDriver {
  public:
   void Poll() override { CurrentPlatform().PollEvents(DispatchPlatformEvent); }
   void Wait() override { CurrentPlatform().WaitEvents(DispatchPlatformEvent); }
-  void MoveMouse(int32_t x, int32_t y) override { CurrentPlatform().MoveMouse(x, y); }
+  void MoveMouse(int32_t x, int32_t y) override {
+    CurrentPlatform().MoveMouse(x, y);
+    // Put over the window, the pointer is inside, though the window system may report no
+    // movement: it was there already, or it cannot be moved (Wayland) over a window that
+    // covers the screen.
+    if (x >= 0 && y >= 0 && x < DisplayWidth() && y < DisplayHeight()) PointerInside(true);
+  }
   void SetMouseVisible(bool visible) override {
     visible_ = visible;
     Apply();
@@ -131,6 +138,9 @@ void DispatchPlatformEvent(const PlatformEvent& event) {
       break;
     case K::MouseLeft:
       driver.PointerInside(false);
+      break;
+    case K::MouseEntered:
+      driver.PointerInside(true);
       break;
   }
   GLGraphicsDriver()->HandleWindowEvent(event);

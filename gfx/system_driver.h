@@ -10,7 +10,8 @@ class TSystemDriver {
   virtual void Poll() = 0;
   // Blocks until a message arrives, then polls.
   virtual void Wait() = 0;
-  // Client coordinates of the active window.
+  // Client coordinates of the active window. A point over the open display counts as the
+  // pointer being inside the window from then on.
   virtual void MoveMouse(int32_t x, int32_t y) = 0;
   // Hidden only while the pointer is over the program's window and `visible` is false.
   virtual void SetMouseVisible(bool visible) = 0;

@@ -24,8 +24,8 @@ void DrawScene3(IntroState& s) {
   for (int i = 1; i <= 11; ++i) {
     for (int j = 1; j <= 23; ++j) {
       const double a = s.orbitAngle + (5 * j) * step;
-      const double sx = CosDegrees(10 * i) * (300 * CosDegrees(s.swayX + 3 * i));
-      const double sy = SinDegrees(10 * i) * (200 * SinDegrees(s.swayY + 2 * i));
+      const double sx = CosDegrees(10 * i) * (300 * CosDegrees(double(s.swayX) + 3 * i));
+      const double sy = SinDegrees(10 * i) * (200 * SinDegrees(double(s.swayY) + 2 * i));
       const double ringRed = 200 * SinDegrees(i) + FloatRemainder(double(0.04f) * i, double(255.0f));
 
       int32_t gw2 = DisplayWidth() / 2, gh2 = DisplayHeight() / 2;

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick vorbis-tools libfreetype-dev fonts-dejavu-core libx11-dev libxrandr-dev
   ffmpeg
+  libxfixes-dev pulseaudio pulseaudio-utils
 )
 
 missing=()

@@ -71,8 +71,8 @@ std::shared_ptr<TCaptureAudioOutput> CurrentCaptureAudioOutput() {
   return mixer ? std::dynamic_pointer_cast<TCaptureAudioOutput>(mixer->_output) : nullptr;
 }
 
-std::shared_ptr<TSound> LoadSoundFromUrl(const SoundUrl& url, int32_t flags) {
-  return CurrentAudioDriver()->LoadSound(url, flags);
+std::shared_ptr<TSound> LoadSoundFromUrl(SoundUrl url, int32_t flags) {
+  return CurrentAudioDriver()->LoadSound(std::move(url), flags);
 }
 
 std::shared_ptr<TChannel> PlaySoundOnChannel(const std::shared_ptr<TSound>& sound,

@@ -24,8 +24,9 @@ void ShutdownAudio();
 // (sound/output/open_audio_output.h); null while the current driver plays elsewhere or nowhere.
 std::shared_ptr<TCaptureAudioOutput> CurrentCaptureAudioOutput();
 
-// Null when the URL yields no sample.
-std::shared_ptr<TSound> LoadSoundFromUrl(const SoundUrl& url, int32_t flags);
+// Null when the URL yields no sample. A sample handed over as its only reference gives the sound
+// its memory (TSound::Load).
+std::shared_ptr<TSound> LoadSoundFromUrl(SoundUrl url, int32_t flags);
 // Plays `sound` on `channel`, or on a new channel when it is null. Null for a null sound.
 std::shared_ptr<TChannel> PlaySoundOnChannel(const std::shared_ptr<TSound>& sound,
                                              const std::shared_ptr<TChannel>& channel = nullptr);

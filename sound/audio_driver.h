@@ -38,8 +38,9 @@ class TSound : public std::enable_shared_from_this<TSound> {
   // Readies the sound on `channel` (or on a new channel), paused at its start.
   virtual std::shared_ptr<TChannel> Cue(const std::shared_ptr<TChannel>& channel);
   // The sample (decoded from the URL unless given) made into a sound of the current driver;
-  // null when there is no sample.
-  static std::shared_ptr<TSound> Load(const SoundUrl& url, int32_t flags);
+  // null when there is no sample. A sample decoded here, or given as the only reference to it,
+  // hands its memory to the sound instead of being copied.
+  static std::shared_ptr<TSound> Load(SoundUrl url, int32_t flags);
 };
 
 class TAudioDriver : public std::enable_shared_from_this<TAudioDriver> {
@@ -52,9 +53,10 @@ class TAudioDriver : public std::enable_shared_from_this<TAudioDriver> {
   virtual std::string Name() { return "Null"; }
   virtual int32_t Startup() { return 1; }
   virtual void Shutdown() {}
-  virtual std::shared_ptr<TSound> CreateSound(const std::shared_ptr<TAudioSample>& sample, int32_t flags);
+  // A driver may take over the memory of a sample it holds the only reference to.
+  virtual std::shared_ptr<TSound> CreateSound(std::shared_ptr<TAudioSample> sample, int32_t flags);
   virtual std::shared_ptr<TChannel> AllocChannel();
-  virtual std::shared_ptr<TSound> LoadSound(const SoundUrl& url, int32_t flags);
+  virtual std::shared_ptr<TSound> LoadSound(SoundUrl url, int32_t flags);
 
   TAudioDriver* _succ = nullptr;
 };

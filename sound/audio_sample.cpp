@@ -32,6 +32,14 @@ std::shared_ptr<TAudioSample> TAudioSample::CreateStatic(uint8_t* samples, int32
   return sample;
 }
 
+std::unique_ptr<uint8_t[]> TAudioSample::TakeMemory() {
+  if (!_owned) return nullptr;
+  samples = nullptr;
+  length = 0;
+  capacity = -1;
+  return std::move(_owned);
+}
+
 std::shared_ptr<TAudioSample> TAudioSample::Copy() {
   auto copy = Create(length, hertz, format);
   if (copy->capacity > 0) std::memcpy(copy->samples, samples, static_cast<size_t>(copy->capacity));

@@ -20,6 +20,10 @@ class TAudioSample {
   // Over memory the caller keeps alive for the sample's lifetime.
   static std::shared_ptr<TAudioSample> CreateStatic(uint8_t* samples, int32_t length, int32_t hertz, int32_t format);
 
+  // Hands the bytes this sample owns to a new owner, so that they need not be copied; the sample
+  // is left empty (no samples, length 0, capacity -1). Null when it owns none.
+  std::unique_ptr<uint8_t[]> TakeMemory();
+
   uint8_t* samples = nullptr;
   int32_t length = 0;
   int32_t hertz = 0;

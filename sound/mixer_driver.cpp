@@ -41,8 +41,8 @@ void TMixerAudioDriver::Shutdown() {
   _output = nullptr;
 }
 
-std::shared_ptr<TSound> TMixerAudioDriver::CreateSound(const std::shared_ptr<TAudioSample>& sample, int32_t flags) {
-  return TMixerSound::Create(sample, flags);
+std::shared_ptr<TSound> TMixerAudioDriver::CreateSound(std::shared_ptr<TAudioSample> sample, int32_t flags) {
+  return TMixerSound::Create(std::move(sample), flags);
 }
 
 std::shared_ptr<TChannel> TMixerAudioDriver::AllocChannel() { return TMixerChannel::Create(1); }

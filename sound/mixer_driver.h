@@ -21,7 +21,7 @@ class TMixerAudioDriver : public TAudioDriver {
   // Opens the output (see sound/output/open_audio_output.h); 0 when no device opens.
   int32_t Startup() override;
   void Shutdown() override;
-  std::shared_ptr<TSound> CreateSound(const std::shared_ptr<TAudioSample>& sample, int32_t flags) override;
+  std::shared_ptr<TSound> CreateSound(std::shared_ptr<TAudioSample> sample, int32_t flags) override;
   std::shared_ptr<TChannel> AllocChannel() override;
 
   // Puts `bufs` (a whole list) ahead of the lonely list.

@@ -16,14 +16,13 @@ void RaiseIfFailed(int32_t error, const char* operation) {
 }
 }  // namespace
 
-std::shared_ptr<TSound> TMixerSound::Create(const std::shared_ptr<TAudioSample>& given, int32_t flags) {
-  if (!given) return nullptr;
+std::shared_ptr<TSound> TMixerSound::Create(std::shared_ptr<TAudioSample> sample, int32_t flags) {
+  if (!sample) return nullptr;
   TMixerAudioDriver* driver = TMixerAudioDriver::Started();
   if (!driver || !driver->_output) return std::make_shared<TSound>();
   driver->FlushLonely();
 
   // The output plays little-endian words only.
-  std::shared_ptr<TAudioSample> sample = given;
   if (sample->format == Mono16BE) sample = sample->Convert(Mono16LE);
   if (sample->format == Stereo16BE) sample = sample->Convert(Stereo16LE);
 
@@ -38,20 +37,26 @@ std::shared_ptr<TSound> TMixerSound::Create(const std::shared_ptr<TAudioSample>&
   const int64_t bytes = int64_t{sample->length} * frameBytes;
 
   std::shared_ptr<TOutputBuffer> buffer;
-  RaiseIfFailed(bytes > std::numeric_limits<int32_t>::max() ? OutputInvalidParam
-                                  : driver->_output->CreateStaticBuffer(format, static_cast<int32_t>(bytes),
-                                                                        bufferFlags, buffer),
-                "CreateSoundBuffer");
-  uint8_t* data = nullptr;
-  int32_t size = 0;
-  RaiseIfFailed(buffer->Lock(&data, &size), "Lock SoundBuffer");
-  if (size > 0) std::memcpy(data, sample->samples, static_cast<size_t>(size));
-  RaiseIfFailed(buffer->Unlock(), "Unlock SoundBuffer");
+  if (bytes > std::numeric_limits<int32_t>::max()) RaiseIfFailed(OutputInvalidParam, "CreateSoundBuffer");
+  const auto size = static_cast<int32_t>(bytes);
+  // Nobody else can see the sample: its memory becomes the buffer's, so that the track never
+  // exists twice (the decoded music is 17 MB).
+  if (sample.use_count() == 1 && sample->capacity >= size) {
+    RaiseIfFailed(driver->_output->AdoptStaticBuffer(format, sample->TakeMemory(), size, bufferFlags, buffer),
+                  "CreateSoundBuffer");
+  } else {
+    RaiseIfFailed(driver->_output->CreateStaticBuffer(format, size, bufferFlags, buffer), "CreateSoundBuffer");
+    uint8_t* data = nullptr;
+    int32_t locked = 0;
+    RaiseIfFailed(buffer->Lock(&data, &locked), "Lock SoundBuffer");
+    if (locked > 0) std::memcpy(data, sample->samples, static_cast<size_t>(locked));
+    RaiseIfFailed(buffer->Unlock(), "Unlock SoundBuffer");
+  }
 
   auto sound = std::make_shared<TMixerSound>();
   sound->_seq = TMixerAudioDriver::Generation();
   sound->_buffer = buffer;
-  sound->_hertz = sample->hertz;
+  sound->_hertz = format.hertz;
   sound->_loop = (flags & SoundFlagLoop) ? 1 : 0;
   sound->_bufs = std::make_shared<TBuf>(std::move(buffer));
   return sound;

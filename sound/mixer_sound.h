@@ -12,8 +12,9 @@ class TMixerSound : public TSound {
  public:
   // Raises "CreateSoundBuffer failed (n)", "Lock SoundBuffer failed (n)" or
   // "Unlock SoundBuffer failed (n)" when the output refuses. Without a started mixer driver the
-  // sound is a silent plain one.
-  static std::shared_ptr<TSound> Create(const std::shared_ptr<TAudioSample>& sample, int32_t flags);
+  // sound is a silent plain one. Given the only reference to a sample that owns its memory, the
+  // sound's buffer takes that memory over instead of copying it, and the sample is left empty.
+  static std::shared_ptr<TSound> Create(std::shared_ptr<TAudioSample> sample, int32_t flags);
   ~TMixerSound() override;
 
   std::shared_ptr<TChannel> Play(const std::shared_ptr<TChannel>& channel) override;

@@ -29,6 +29,7 @@ class CpuRender2DDriver : public Render2DDriver {
                                             int32_t flags) override;
   void SetGraphics(const std::shared_ptr<TGraphics>& graphics) override;
   void Flip(int32_t sync) override;
+  void FinishFrame() override { Finish(); }
 
   std::shared_ptr<TImageFrame> CreateFrameFromPixmap(const std::shared_ptr<TPixmap>& pixmap,
                                                      int32_t flags) override;

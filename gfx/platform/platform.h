@@ -25,6 +25,7 @@ struct PlatformEvent {
     MouseMoved,      // code = button state; x, y
     MouseWheel,      // code = notches (positive away from the user)
     MouseLeft,       // the pointer left the window
+    MouseEntered,    // the pointer came over the window (also when the window appears under it)
   };
   Kind kind;
   int code = 0;
@@ -60,11 +61,18 @@ class TPlatformWindow {
   virtual bool SetDisplayMode(int width, int height, int depth, int hertz) = 0;
   virtual void RestoreDesktopMode() = 0;
   virtual void Minimize() = 0;
-  // True when presenting with interval 1 really waits for a 60 Hz vertical blank.
+  // True when presenting with interval 1 is known to wait for a 60 Hz vertical blank without
+  // timing it (a virtual display whose clock is its blank). False when it is not known: the
+  // display then times presented frames to find out (gfx/blank_judge.h).
   virtual bool VerticalBlankIs60Hz() = 0;
   // Windows without GL: the picture the next Swap shows, width x height RGBA bytes, row 0 at the
   // top, `pitch` bytes a row. The pixels are copied (or shown) before this returns.
   virtual void SetPixels(const uint8_t* /*rgba*/, int /*width*/, int /*height*/, int /*pitch*/) {}
+  // False when the blank is known not to be at 60 Hz (the mode reports another rate, or the swap
+  // interval cannot be set), so that timing it is pointless.
+  virtual bool VerticalBlankMayBe60Hz() { return true; }
+  // Fills the back buffer with black, for frames presented only to time the blank.
+  virtual void ClearBackBuffer() {}
 };
 
 class TPlatform {

@@ -15,6 +15,7 @@
 #include "gfx/sdl/software_gl.h"
 #include "gfx/sdl/stop_signals.h"
 #include "gfx/sdl/video_choice.h"
+#include "gfx/sdl/x_display_loss.h"
 #include "gfx/sdl/x_error_trap.h"
 
 namespace {
@@ -47,6 +48,8 @@ class ListedWindow : public TPlatformWindow {
   void SetPixels(const uint8_t* rgba, int width, int height, int pitch) override {
     window_->SetPixels(rgba, width, height, pitch);
   }
+  bool VerticalBlankMayBe60Hz() override { return window_->VerticalBlankMayBe60Hz(); }
+  void ClearBackBuffer() override { window_->ClearBackBuffer(); }
 
  private:
   std::unique_ptr<SdlWindow> window_;
@@ -160,7 +163,10 @@ class SdlPlatform : public TPlatform {
       why = "no display: cannot open " + choice.named + " (only a video driver that shows nothing)";
       return false;
     }
-    if (std::strcmp(driver, "x11") == 0) TrapXErrors();
+    if (std::strcmp(driver, "x11") == 0) {
+      TrapXErrors();
+      CatchXDisplayLoss();
+    }
     videoStarted_ = true;
     return true;
   }
@@ -191,6 +197,7 @@ class SdlPlatform : public TPlatform {
           case SDL_WINDOWEVENT_FOCUS_LOST: emit(PlatformEvent{K::FocusLost}); break;
           case SDL_WINDOWEVENT_CLOSE: emit(PlatformEvent{K::CloseRequested}); break;
           case SDL_WINDOWEVENT_LEAVE: emit(PlatformEvent{K::MouseLeft}); break;
+          case SDL_WINDOWEVENT_ENTER: emit(PlatformEvent{K::MouseEntered}); break;
           default: break;
         }
         break;

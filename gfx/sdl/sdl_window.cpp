@@ -21,8 +21,6 @@ struct KeepCurrent {
   }
 };
 
-uint64_t NowMicros() { return SDL_GetPerformanceCounter() * 1'000'000 / SDL_GetPerformanceFrequency(); }
-
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowRequest& request, std::string& why) {
@@ -241,7 +239,6 @@ bool SdlWindow::SetDisplayMode(int width, int height, int /*depth*/, int hertz) 
       // SDL lists the modes once; one that has left the server since is refused by an X error.
       if (switched && SyncedXErrorCount(window_) == errorsBefore) {
         fullScreen_ = true;
-        blankIs60_ = -1;
         return true;
       }
       SDL_SetWindowFullscreen(window_, 0);
@@ -270,7 +267,6 @@ bool SdlWindow::EnterScaledFullScreen(int hertz) {
   }
   if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
   fullScreen_ = true;
-  blankIs60_ = -1;
   return true;
 }
 
@@ -312,45 +308,33 @@ void SdlWindow::RestoreDesktopMode() {
 void SdlWindow::Minimize() { SDL_MinimizeWindow(window_); }
 
 bool SdlWindow::VerticalBlankIs60Hz() {
-  if (!context_) return false;  // no swap waits for a blank: the timed schedule paces
-  if (blankIs60_ < 0) blankIs60_ = MeasureVerticalBlank() ? 1 : 0;
-  return blankIs60_ == 1;
+  // The reported rate proves nothing (a virtual X server reports one and never waits): the
+  // display times presented frames instead.
+  return false;
 }
 
-bool SdlWindow::MeasureVerticalBlank() {
+bool SdlWindow::VerticalBlankMayBe60Hz() {
+  // A window surface has no swap control, so nothing ever waits for its blank.
+  if (!context_ || intervalFailed_) return false;
   SDL_DisplayMode mode{};
   const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
   if (SDL_GetWindowDisplayMode(window_, &mode) != 0 && SDL_GetCurrentDisplayMode(display, &mode) != 0) return false;
-  if (mode.refresh_rate != 0 && (mode.refresh_rate < 59 || mode.refresh_rate > 61)) return false;
+  return mode.refresh_rate == 0 || (mode.refresh_rate >= 59 && mode.refresh_rate <= 61);
+}
 
-  // The reported rate proves nothing (a virtual X server reports one and never waits): time
-  // a few swaps that should each wait for a blank.
-  KeepCurrent keep;
-  if (SDL_GL_MakeCurrent(window_, context_) != 0) return false;
-  const int previous = interval_;
-  if (SDL_GL_SetSwapInterval(1) != 0) {
-    intervalFailed_ = true;
-    return false;
+void SdlWindow::ClearBackBuffer() {
+  if (!context_) {
+    if (SDL_Surface* screen = SDL_GetWindowSurface(window_)) SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    return;
   }
+  // Into whatever drawing goes to (the scaled picture's framebuffer, which Swap shows); the
+  // drawing state is left as found.
   GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
   GLfloat clear[4];
   glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
   glDisable(GL_SCISSOR_TEST);
-  if (framebuffer_) glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glClearColor(0, 0, 0, 1);
-  constexpr int kSwaps = 6;
   glClear(GL_COLOR_BUFFER_BIT);
-  SDL_GL_SwapWindow(window_);  // the first may return at once
-  const uint64_t start = NowMicros();
-  for (int i = 0; i < kSwaps; ++i) {
-    glClear(GL_COLOR_BUFFER_BIT);
-    SDL_GL_SwapWindow(window_);
-  }
-  glFinish();
-  const double perSwapMs = (NowMicros() - start) / 1000.0 / kSwaps;
-  if (framebuffer_) glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glClearColor(clear[0], clear[1], clear[2], clear[3]);
   if (scissor) glEnable(GL_SCISSOR_TEST);
-  if (previous >= 0) SDL_GL_SetSwapInterval(previous);
-  return perSwapMs >= 12.0 && perSwapMs <= 22.0;
 }

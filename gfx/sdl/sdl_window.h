@@ -27,6 +27,8 @@ class SdlWindow : public TPlatformWindow {
   void Minimize() override;
   bool VerticalBlankIs60Hz() override;
   void SetPixels(const uint8_t* rgba, int width, int height, int pitch) override;
+  bool VerticalBlankMayBe60Hz() override;
+  void ClearBackBuffer() override;
 
   SDL_Window* Handle() const { return window_; }
   // Window pixels onto picture pixels (they differ while the picture is scaled).
@@ -38,7 +40,6 @@ class SdlWindow : public TPlatformWindow {
   bool MakeScaledFramebuffer();
   void PictureRect(int& x, int& y, int& w, int& h) const;
   void WindowPixels(int& w, int& h) const;
-  bool MeasureVerticalBlank();
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
@@ -47,7 +48,6 @@ class SdlWindow : public TPlatformWindow {
   bool scaled_ = false;  // the picture is scaled onto a desktop-sized window
   int interval_ = -1;
   bool intervalFailed_ = false;
-  int blankIs60_ = -1;  // unknown until measured
   // The scaled picture: a framebuffer that drawing goes to.
   unsigned framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
   // Without GL: the picture in the window surface's format, kept for scaling.

@@ -5,24 +5,45 @@
 
 #include "sound/output/buffer_data.h"
 
-int32_t TAudioOutput::CreateStaticBuffer(const TPcmFormat& format, int32_t bytes, int32_t flags,
-                                         std::shared_ptr<TOutputBuffer>& buffer) {
-  buffer = nullptr;
-  if (_released) return OutputReleased;
+namespace {
+// OutputOk with the bytes of one frame, or the error a buffer of this format and size gets.
+int32_t CheckBuffer(const TPcmFormat& format, int32_t bytes, int32_t& frameBytes) {
   const bool channelsOk = format.channels == 1 || format.channels == 2;
   const bool bitsOk = format.bitsPerSample == 8 || format.bitsPerSample == 16;
   const bool rateOk = format.hertz >= TOutputBuffer::kMinFrequency && format.hertz <= TOutputBuffer::kMaxFrequency;
   if (!channelsOk || !bitsOk || !rateOk || bytes < 0) return OutputInvalidParam;
-  const int32_t frameBytes = format.channels * format.bitsPerSample / 8;
-  if (bytes % frameBytes != 0) return OutputInvalidParam;
+  frameBytes = format.channels * format.bitsPerSample / 8;
+  return bytes % frameBytes == 0 ? OutputOk : OutputInvalidParam;
+}
+}  // namespace
+
+int32_t TAudioOutput::CreateStaticBuffer(const TPcmFormat& format, int32_t bytes, int32_t flags,
+                                         std::shared_ptr<TOutputBuffer>& buffer) {
+  buffer = nullptr;
+  if (_released) return OutputReleased;
+  int32_t frameBytes = 0;
+  if (const int32_t error = CheckBuffer(format, bytes, frameBytes)) return error;
+  auto memory = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(bytes));
+  // Silence until filled: 0 for signed 16-bit, 128 for unsigned 8-bit.
+  std::fill_n(memory.get(), bytes, format.bitsPerSample == 8 ? 128 : 0);
+  return AdoptStaticBuffer(format, std::move(memory), bytes, flags, buffer);
+}
+
+int32_t TAudioOutput::AdoptStaticBuffer(const TPcmFormat& format, std::unique_ptr<uint8_t[]> memory, int32_t bytes,
+                                        int32_t flags, std::shared_ptr<TOutputBuffer>& buffer) {
+  buffer = nullptr;
+  if (_released) return OutputReleased;
+  int32_t frameBytes = 0;
+  if (const int32_t error = CheckBuffer(format, bytes, frameBytes)) return error;
+  if (bytes > 0 && !memory) return OutputInvalidParam;
 
   auto data = std::make_shared<TOutputBuffer::Data>();
   data->format = format;
   data->flags = flags;
   data->frameBytes = frameBytes;
   data->frames = bytes / frameBytes;
-  // Silence until filled: 0 for signed 16-bit, 128 for unsigned 8-bit.
-  data->bytes.assign(static_cast<size_t>(bytes), format.bitsPerSample == 8 ? 128 : 0);
+  data->bytes = std::move(memory);
+  data->size = static_cast<size_t>(bytes);
   buffer = std::make_shared<TOutputBuffer>(TOutputBuffer::Key{}, shared_from_this(), std::move(data));
   return OutputOk;
 }

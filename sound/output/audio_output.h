@@ -18,6 +18,10 @@ class TAudioOutput : public std::enable_shared_from_this<TAudioOutput> {
   // centred, at the format's rate. Sets `buffer`, or leaves it null and returns the error code.
   int32_t CreateStaticBuffer(const TPcmFormat& format, int32_t bytes, int32_t flags,
                              std::shared_ptr<TOutputBuffer>& buffer);
+  // The same over `bytes` bytes of audio already in `memory`, which the buffer takes over: no
+  // copy is made. On an error the memory is freed.
+  int32_t AdoptStaticBuffer(const TPcmFormat& format, std::unique_ptr<uint8_t[]> memory, int32_t bytes,
+                            int32_t flags, std::shared_ptr<TOutputBuffer>& buffer);
   // Closes the device. Every buffer falls silent; no new buffer can be made.
   void Release();
   bool Released() const { return _released; }

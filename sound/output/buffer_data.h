@@ -1,7 +1,8 @@
 #pragma once
 // Internals shared by the output and its buffers: the audio data that duplicates share.
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "sound/output/output_buffer.h"
 
@@ -10,7 +11,8 @@ struct TOutputBuffer::Data {
   int32_t flags = 0;
   int32_t frameBytes = 0;
   int32_t frames = 0;
-  std::vector<uint8_t> bytes;
+  std::unique_ptr<uint8_t[]> bytes;  // frames x frameBytes of them
+  size_t size = 0;
   bool locked = false;
 };
 

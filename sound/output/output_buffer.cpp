@@ -20,7 +20,7 @@ uint64_t StepOf(int32_t hertz) {
 int32_t Read16(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8))); }
 
 void ReadFrame(const TOutputBuffer::Data& data, uint64_t frame, float& left, float& right) {
-  const uint8_t* p = data.bytes.data() + frame * static_cast<uint64_t>(data.frameBytes);
+  const uint8_t* p = data.bytes.get() + frame * static_cast<uint64_t>(data.frameBytes);
   const bool stereo = data.format.channels == 2;
   if (data.format.bitsPerSample == 16) {
     left = static_cast<float>(Read16(p));
@@ -61,8 +61,8 @@ int32_t TOutputBuffer::Lock(uint8_t** data, int32_t* bytes) {
   if (_output->Released()) return OutputReleased;
   if (_data->locked) return OutputAlreadyLocked;
   _data->locked = true;
-  *data = _data->bytes.data();
-  *bytes = static_cast<int32_t>(_data->bytes.size());
+  *data = _data->bytes.get();
+  *bytes = static_cast<int32_t>(_data->size);
   return OutputOk;
 }
 

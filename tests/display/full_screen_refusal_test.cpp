@@ -33,9 +33,9 @@ TEST_F(FullScreenRefusal, RegainedFocusAsksWithTheRateThenWithout) {
     const char* name;
     bool refuseRate;
     std::vector<int> ratesAskedOnRegain;
-    int intervalAfter;  // 1 only when the mode carries the rate
+    int intervalAfter;  // 1 either way: a mode at another rate still shows whole frames
   };
-  for (const Case& c : {Case{"rate accepted", false, {60}, 1}, Case{"rate refused", true, {60, 0}, 0}}) {
+  for (const Case& c : {Case{"rate accepted", false, {60}, 1}, Case{"rate refused", true, {60, 0}, 1}}) {
     SCOPED_TRACE(c.name);
     log = FakeLog{};
     ASSERT_TRUE(OpenDisplay(800, 600, 32, 60, 0));

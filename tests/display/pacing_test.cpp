@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "display/fake_platform.h"
+#include "gfx/blank_judge.h"
 #include "gfx/display.h"
 #include "gfx/gl_graphics.h"
 #include "gfx/system_driver.h"
@@ -79,11 +80,105 @@ TEST_F(Pacing, FullScreenWaitsForTheVerticalBlankNotTheClock) {
 }
 
 TEST_F(Pacing, FullScreenWithoutA60HzBlankFallsBackToTheTimedSchedule) {
-  log.vblank60 = false;
+  log.blankKnown60 = false;
+  log.swapModel.refreshHz = 0;  // swaps never wait, as on a virtual X server
   ASSERT_TRUE(OpenDisplay(800, 600, 32, 60, 0));
+  EXPECT_EQ(CurrentPacing(), ::Pacing::Timed);
   Present(3);
   EXPECT_EQ(log.sleeps, (std::vector<int32_t>{16, 17, 17}));
-  EXPECT_EQ(GLGraphicsDriver()->SwapInterval(), 0);
+  // Where swap control exists, the timed schedule still waits for the blank.
+  EXPECT_EQ(GLGraphicsDriver()->SwapInterval(), 1);
+  // Never a swap that does not wait under the timed schedule, so never a new look at the blank.
+  Present(3000);
+  EXPECT_EQ(CurrentPacing(), ::Pacing::Timed);
+  EXPECT_EQ(log.sleeps.size(), 3003u);
+}
+
+// Screens the display knows nothing about beforehand: it times its blank when it opens and keeps
+// watching. Each frame takes 3 ms of drawing. A 60 Hz blank, however the driver queues frames or
+// however slow its first swap, ends in vertical-blank pacing; other rates end in the timed
+// schedule, still waiting for the blank (interval 1), and show 60 frames a second.
+TEST_F(Pacing, FullScreenJudgesItsBlankByTimingIt) {
+  struct Case {
+    const char* name;
+    SwapModel model;
+    ::Pacing expected;
+  };
+  const Case cases[] = {
+      {"60 Hz", {60, 0, 0}, ::Pacing::VerticalBlank},
+      {"59.94 Hz", {59.94, 0, 0}, ::Pacing::VerticalBlank},
+      {"60 Hz, two frames queued ahead", {60, 2, 0}, ::Pacing::VerticalBlank},
+      {"60 Hz, three frames queued ahead", {60, 3, 0}, ::Pacing::VerticalBlank},
+      {"60 Hz, slow first swap", {60, 0, 250}, ::Pacing::VerticalBlank},
+      {"60 Hz, queued ahead and slow first swap", {60, 3, 400}, ::Pacing::VerticalBlank},
+      {"75 Hz", {75, 0, 0}, ::Pacing::Timed},
+      {"75 Hz, queued ahead", {75, 2, 0}, ::Pacing::Timed},
+      {"120 Hz", {120, 0, 0}, ::Pacing::Timed},
+      {"144 Hz", {144, 0, 0}, ::Pacing::Timed},
+      {"no blank at all", {0, 0, 0}, ::Pacing::Timed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log = FakeLog{};
+    log.blankKnown60 = false;
+    log.swapModel = c.model;
+    ASSERT_TRUE(OpenDisplay(800, 600, 32, 60, 0));
+    EXPECT_EQ(CurrentPacing(), c.expected) << "when it opens";
+    EXPECT_GT(log.blackFrames, 0) << "the blank is timed with black frames, not the intro's";
+    int32_t at600 = 0;
+    for (int i = 0; i < 1200; ++i) {
+      log.now += 3;
+      PresentFrame(-1);
+      if (i == 600) log.sleeps.clear(), at600 = log.now;
+    }
+    EXPECT_EQ(CurrentPacing(), c.expected) << "after 20 s";
+    EXPECT_EQ(GLGraphicsDriver()->SwapInterval(), 1);
+    if (c.expected == ::Pacing::VerticalBlank) {
+      EXPECT_TRUE(log.sleeps.empty());
+    } else {
+      // The last 599 frames took 599 / 60 s, less what one new look at the blank, presenting
+      // at the blank's own rate, saved.
+      const int look = TBlankJudge::kWarmUp + TBlankJudge::kMeasured + 1;
+      const double saved = c.model.refreshHz > 0 ? look * (1000 / 60.0 - 1000 / c.model.refreshHz) : 0;
+      EXPECT_GE(log.sleeps.size(), static_cast<size_t>(599 - look));
+      EXPECT_LE(log.now - at600, 599 * 1000 / 60 + 20);
+      EXPECT_GE(log.now - at600, 599 * 1000 / 60 - saved - 20);
+    }
+    CloseDisplay();
+  }
+}
+
+// The evidence changes during the run: a screen that goes from 75 to 60 Hz (the mode switched
+// again) is paced by its blank soon after; one whose blank stops waiting (no more swap control)
+// goes to the timed schedule within a second, never running ahead for long.
+TEST_F(Pacing, FullScreenFollowsTheBlankWhenItChanges) {
+  log.blankKnown60 = false;
+  log.swapModel = {75, 0, 0};
+  ASSERT_TRUE(OpenDisplay(800, 600, 32, 60, 0));
+  ASSERT_EQ(CurrentPacing(), ::Pacing::Timed);
+  Present(100);
+  log.swapModel.refreshHz = 60;
+  int frames = 0;
+  while (CurrentPacing() != ::Pacing::VerticalBlank && frames < 3000) {
+    log.now += 3;
+    PresentFrame(-1);
+    ++frames;
+  }
+  EXPECT_EQ(CurrentPacing(), ::Pacing::VerticalBlank);
+  EXPECT_LE(frames, 1200) << "a new look at the blank within 20 s";
+
+  log.swapModel.refreshHz = 0;
+  const int32_t start = log.now;
+  frames = 0;
+  while (CurrentPacing() != ::Pacing::Timed && frames < 3000) {
+    log.now += 3;
+    PresentFrame(-1);
+    ++frames;
+  }
+  EXPECT_EQ(CurrentPacing(), ::Pacing::Timed);
+  EXPECT_LE(frames, 2 * (TBlankJudge::kWarmUp + TBlankJudge::kMeasured));
+  Present(60);
+  EXPECT_GE(log.now - start, 1000) << "the 60 frames after the switch take a second";
 }
 
 TEST_F(Pacing, EveryPresentedFrameReachesThePlatform) {
@@ -192,8 +287,9 @@ TEST_F(FullScreen, RefusedRateIsRetriedWithoutIt) {
   ASSERT_TRUE(OpenDisplay(800, 600, 32, 60, 0));
   EXPECT_EQ(log.modeRates, (std::vector<int>{60, 0}));
   EXPECT_TRUE(log.modeInForce);
-  // Any rate: the vertical blank is not tied to 60 Hz.
-  EXPECT_EQ(log.swapIntervalsSet, std::vector<int>{0});
+  // Any rate: the frames follow the timed schedule, and still wait for the blank.
+  EXPECT_EQ(log.swapIntervalsSet, std::vector<int>{1});
+  EXPECT_EQ(CurrentPacing(), ::Pacing::Timed);
 }
 
 TEST_F(FullScreen, RefusedModeFailsWithTheErrorText) {

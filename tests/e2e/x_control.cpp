@@ -8,9 +8,13 @@
 //                                  "focused" and stays until it is killed
 //   x_control focus WINDOW         gives the focus to WINDOW
 //   x_control mapped WINDOW        "viewable" or "unmapped"
+//   x_control park-pointer X Y     moves the pointer to (X, Y) of the screen
+//   x_control cursor               "hidden" when the cursor on the screen shows no pixel, else
+//                                  "visible W H" (its size)
 // Exit code 0 on success, 1 with one line on stderr otherwise.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <cmath>
@@ -156,6 +160,28 @@ int Mapped(Display* d, Window w) {
   return 0;
 }
 
+int ParkPointer(Display* d, int x, int y) {
+  XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
+  XSync(d, False);
+  return 0;
+}
+
+int PrintCursor(Display* d) {
+  int event = 0, error = 0;
+  if (!XFixesQueryExtension(d, &event, &error)) return Fail("the server has no XFIXES extension");
+  XFixesCursorImage* image = XFixesGetCursorImage(d);
+  if (!image) return Fail("no cursor image");
+  bool shown = false;
+  // ARGB in unsigned longs; any pixel with some alpha is seen.
+  for (size_t i = 0; i < size_t(image->width) * image->height; ++i) shown = shown || (image->pixels[i] >> 24) != 0;
+  if (shown)
+    std::printf("visible %u %u\n", image->width, image->height);
+  else
+    std::printf("hidden\n");
+  XFree(image);
+  return 0;
+}
+
 int ExitOnXError(Display*, XErrorEvent* e) {
   char text[256];
   XGetErrorText(e->display, e->error_code, text, sizeof text);
@@ -166,7 +192,8 @@ int ExitOnXError(Display*, XErrorEvent* e) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Fail("usage: x_control mode|add-mode W H RATE|remove-mode W H RATE|close W|take-focus|focus W|mapped W");
+  if (argc < 2) return Fail("usage: x_control mode|add-mode W H RATE|remove-mode W H RATE|close W|take-focus|focus W|mapped W|"
+                "park-pointer X Y|cursor");
   DisplayPtr display(XOpenDisplay(nullptr));
   if (!display) return Fail("cannot open the display");
   XSetErrorHandler(ExitOnXError);
@@ -181,5 +208,7 @@ int main(int argc, char** argv) {
   if (command == "take-focus") return TakeFocus(d);
   if (command == "focus" && argc == 3) return Focus(d, ParseWindow(argv[2]));
   if (command == "mapped" && argc == 3) return Mapped(d, ParseWindow(argv[2]));
+  if (command == "park-pointer" && argc == 4) return ParkPointer(d, std::atoi(argv[2]), std::atoi(argv[3]));
+  if (command == "cursor") return PrintCursor(d);
   return Fail("unknown command " + command);
 }

@@ -122,6 +122,34 @@ TEST_P(ImageLoad, PictureWithAlphaKeepsItsBlackOpaque) {
   EXPECT_EQ(Read().At(10, 10), (Rgba{0, 0, 0, 255}));
 }
 
+
+// Masking keys only pixmaps whose format has no alpha of its own; those with alpha keep it, key
+// colour or not, whatever their channel order.
+TEST_P(ImageLoad, MaskedPixmapKeepsItsAlphaInEveryFormatWithAlpha) {
+  struct Case {
+    int32_t format;
+    bool keyed;
+  };
+  for (const Case c : {Case{A8, false}, Case{Bgra8888, false}, Case{Rgba8888, false}, Case{I8, true},
+                       Case{Bgr888, true}, Case{Rgb888, true}}) {
+    // Half-transparent black (the key colour) beside half-transparent white.
+    auto pixmap = TPixmap::Create(2, 1, c.format, 4);
+    pixmap->WritePixel(0, 0, 0x80000000u);
+    pixmap->WritePixel(1, 0, 0x80FFFFFFu);
+    auto image = LoadImageFile(pixmap, ImageMasked);
+    ASSERT_TRUE(image) << "format " << c.format;
+    const auto loaded = image->Lock(0, 1, 0);
+    const uint32_t alpha0 = loaded->ReadPixel(0, 0) >> 24, alpha1 = loaded->ReadPixel(1, 0) >> 24;
+    if (c.keyed) {
+      EXPECT_EQ(alpha0, 0u) << "format " << c.format << ": black is the key";
+      EXPECT_EQ(alpha1, 255u) << "format " << c.format;
+    } else {
+      EXPECT_EQ(loaded->format, c.format) << "a pixmap with alpha is taken as it is";
+      EXPECT_EQ(alpha0, 0x80u) << "format " << c.format;
+      EXPECT_EQ(alpha1, 0x80u) << "format " << c.format;
+    }
+  }
+}
 TEST_P(ImageLoad, MissingOrMalformedSourcesGiveNull) {
   EXPECT_FALSE(LoadImageFile("incbin::no_such_picture.png", -1));
   EXPECT_FALSE(LoadImageStrip("incbin::no_such_picture.png", 8, 8, 0, 1, -1));

@@ -1,8 +1,12 @@
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <vector>
 
+#include "gfx/null/null_render2d_driver.h"
+#include "gfx/render2d_graphics.h"
 #include "scene_fixture.h"
+#include "support/numeric.h"
 
 namespace {
 
@@ -119,6 +123,44 @@ TEST_F(EllipseRings, RenderedFrameIsTranslucentRedAndBlueRings) {
   EXPECT_GT(maxBlue, 5);  // ring 3's glow of 150 gives its strong ellipses blue 15
   EXPECT_GT(lit, 800 * 600 / 3);
   EXPECT_GT(reds.size(), 20u) << "translucent layers give many levels";
+}
+
+// Draws nothing and keeps where each ellipse went.
+class OvalRecorder : public NullRender2DDriver {
+ public:
+  std::shared_ptr<TGraphics> CreateGraphics(int32_t width, int32_t height, int32_t depth, int32_t hertz,
+                                            int32_t flags) override {
+    auto graphics = NullRender2DDriver::CreateGraphics(width, height, depth, hertz, flags);
+    if (auto context = std::dynamic_pointer_cast<Render2DGraphics>(graphics)) context->_driver = this;
+    return graphics;
+  }
+  void DrawOval(float, float, float, float, float tx, float) override { xs.push_back(tx); }
+  std::vector<float> xs;
+};
+
+// The sway angle and the ring's offset are added in double: 510 + 2^-15 and 510 sum with 3 to the
+// same float (513), but not to the same double, so the first ellipse lands apart by the sway's
+// slope over 2^-15 degrees (about 7e-5 px, some ten float steps at its x of about 100).
+TEST_F(EllipseRings, SwayAngleIsSummedInDouble) {
+  const float swayA = 510.0f + 1.0f / 32768, swayB = 510.0f;
+  ASSERT_EQ(swayA + 3, swayB + 3) << "the float sums must coincide for this test to mean anything";
+  float firstX[2];
+  for (int run = 0; run < 2; ++run) {
+    Open(false);
+    OvalRecorder recorder;
+    SelectGraphicsDriver(&recorder, DisplayDoubleBuffered);
+    ASSERT_TRUE(OpenDisplay(800, 600, 32, 60, 0));
+    s->swayX = run == 0 ? swayA : swayB;
+    s->swayXTarget = 850;  // far: no new target in this frame
+    s->swayYTarget = 650;
+    DrawScene3(*s);
+    ASSERT_EQ(recorder.xs.size(), 506u);
+    firstX[run] = recorder.xs[0];
+    TearDown();
+  }
+  const double slope = CosDegrees(10) * 300 * -SinDegrees(513) * (3.14159265358979 / 180);
+  EXPECT_NEAR(firstX[0] - firstX[1], slope / 32768, 1.5e-5);
+  EXPECT_GT(std::abs(firstX[0] - firstX[1]), 4e-5);
 }
 
 }  // namespace

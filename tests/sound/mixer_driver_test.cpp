@@ -261,6 +261,42 @@ TEST_F(MixerDriver, BufferFlagsFollowTheHardwareFlagAndTheDriverMode) {
   EXPECT_TRUE(sound->_buffer->Flags() & OutputSoftware);
 }
 
+// The track must never exist twice: a sample handed over as its only reference gives its memory
+// to the sound's buffer. One that someone else still holds is copied and stays as it was.
+TEST_F(MixerDriver, ASampleHandedOverGivesItsMemoryAndAKeptOneIsCopied) {
+  auto handed = Sample(100);
+  const uint8_t* memory = handed->samples;
+  auto sound = std::dynamic_pointer_cast<TMixerSound>(driver->CreateSound(std::move(handed), SoundFlagLoop));
+  ASSERT_NE(sound, nullptr);
+  uint8_t* data = nullptr;
+  int32_t size = 0;
+  ASSERT_EQ(sound->_buffer->Lock(&data, &size), OutputOk);
+  EXPECT_EQ(data, memory) << "copied, not taken over";
+  EXPECT_EQ(size, 400);
+  ASSERT_EQ(sound->_buffer->Unlock(), OutputOk);
+  PlaySoundOnChannel(sound);
+  EXPECT_EQ(Left(100), Ramp(0, 100));
+
+  auto kept = Sample(100);
+  auto copy = std::dynamic_pointer_cast<TMixerSound>(driver->CreateSound(kept, 0));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->_buffer->Lock(&data, &size), OutputOk);
+  EXPECT_NE(data, kept->samples);
+  data[0] = 99;  // writing the sound's buffer leaves the sample alone
+  ASSERT_EQ(copy->_buffer->Unlock(), OutputOk);
+  EXPECT_EQ(kept->length, 100);
+  EXPECT_EQ(reinterpret_cast<int16_t*>(kept->samples)[0], 10);
+
+  // The same through loading: the intro hands its decoded track over this way.
+  auto loaded = Sample(50);
+  const uint8_t* loadedMemory = loaded->samples;
+  auto viaUrl = std::dynamic_pointer_cast<TMixerSound>(LoadSoundFromUrl(SoundUrl(std::move(loaded)), 0));
+  ASSERT_NE(viaUrl, nullptr);
+  ASSERT_EQ(viaUrl->_buffer->Lock(&data, &size), OutputOk);
+  EXPECT_EQ(data, loadedMemory);
+  ASSERT_EQ(viaUrl->_buffer->Unlock(), OutputOk);
+}
+
 TEST_F(MixerDriver, ASampleTheOutputCannotHoldRaisesCreateSoundBufferFailed) {
   uint8_t bytes[4] = {};
   try {

@@ -9,6 +9,10 @@ std::shared_ptr<TSdlAudioOutput> TSdlAudioOutput::Open(bool acceptStandIns) {
   // SDL would catch SIGINT and SIGTERM and turn them into a quit event nobody reads; the
   // display's platform handles them.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The thread that runs the mixing callback is scheduled as real-time where the system allows
+  // it (directly, or through the desktop's real-time broker), so the frame loop and the drawing
+  // threads, busy on every core, never keep it waiting.
+  SDL_SetHint(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   // The stand-in drivers play into nothing or into a file: that is no sound card.
   const char* driver = SDL_GetCurrentAudioDriver();
@@ -21,7 +25,11 @@ std::shared_ptr<TSdlAudioOutput> TSdlAudioOutput::Open(bool acceptStandIns) {
   want.freq = kHertz;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = 1024;
+  // 16384 frames, 372 ms: the device keeps about that much mixed ahead (PulseAudio, for one,
+  // splits it between its own latency and the stream's buffer), enough to ride out a busy
+  // machine; 1024 frames let the sound server run dry under load, and 8192 still did now and
+  // then. The track is not tied to the pictures, so the latency costs nothing.
+  want.samples = kPeriodFrames;
   want.callback = &TSdlAudioOutput::Callback;
   // The output object is made before the device so that the callback has it from the first call;
   // the device starts paused and is unpaused below.

@@ -1,6 +1,7 @@
 #pragma once
 // The real audio device through SDL2: 44 100 Hz, stereo, signed 16-bit, mixed in SDL's callback
-// under SDL's audio lock.
+// under SDL's audio lock. The frame loop never takes that lock (the sound is started once and
+// left alone), so the callback never waits on it.
 #include <memory>
 
 #include "sound/output/audio_output.h"
@@ -10,6 +11,9 @@ class TSdlAudioOutput : public TAudioOutput {
   // Null when no real device opens. SDL's "dummy" and "disk" drivers count as no device unless
   // `acceptStandIns` (for tests of this back end on machines without sound).
   static std::shared_ptr<TSdlAudioOutput> Open(bool acceptStandIns = false);
+
+  // Frames SDL asks the callback for at a time, and about what the device buffers.
+  static constexpr int kPeriodFrames = 16384;
 
   explicit TSdlAudioOutput(uint32_t device) : _device(device) {}
   ~TSdlAudioOutput() override;
