@@ -15,6 +15,9 @@
 #include "gfx/sdl/stop_signals.h"
 #include "gfx/sdl/video_choice.h"
 #include "gfx/sdl/x_error_trap.h"
+#ifdef _WIN32
+#include "gfx/sdl/win32_session.h"
+#endif
 
 namespace {
 
@@ -89,6 +92,9 @@ class SdlPlatform : public TPlatform {
     if (!StartVideo(why)) return nullptr;
     auto window = SdlWindow::Create(request, why);
     if (!window) return nullptr;
+#ifdef _WIN32
+    EndWithTheSession(window->Handle());
+#endif
     return std::make_unique<ListedWindow>(std::move(window), windows_);
   }
 
@@ -127,7 +133,13 @@ class SdlPlatform : public TPlatform {
  private:
   bool StartVideo(std::string& why) {
     if (videoStarted_) return true;
+#ifdef _WIN32
+    // One window system, whatever the environment names.
+    const VideoChoice choice{"", "windows", "the Windows desktop"};
+    RaiseTimerResolution();
+#else
     const VideoChoice choice = ChooseVideo(DisplaySettings::FromEnvironment());
+#endif
     if (!choice.refusal.empty()) {
       why = choice.refusal;
       return false;
