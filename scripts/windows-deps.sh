@@ -4,7 +4,7 @@
 # cross-built unit tests. The sources come through apt-get with a private configuration kept in the
 # build folder (the machine's own apt sources stay as they are); apt checks every downloaded file
 # against the signed index. The result goes to <build>/deps and is reused while the versions, the
-# toolchain and this script stay the same.
+# compiler and the recipe number below stay the same.
 # Usage: scripts/windows-deps.sh [build-windows]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,10 +21,12 @@ sources=()
 for p in "${dev_packages[@]}"; do
   sources+=("$(dpkg-query -W -f='${source:Package}=${source:Version}' "$p")")
 done
+# Raise when the way the libraries are built changes, so that the prefix is built afresh.
+recipe=1
 key=$(
   printf '%s\n' "${sources[@]}"
   x86_64-w64-mingw32-g++-posix --version | head -1
-  sha256sum "$0" "$toolchain" | cut -d' ' -f1
+  echo "recipe $recipe"
 )
 if [ -f "$prefix/.key" ] && [ "$(cat "$prefix/.key")" = "$key" ]; then
   echo "windows-deps: up to date in $prefix"

@@ -4,10 +4,8 @@
 // context is current wherever they are called). Each gl* name below becomes a call through the
 // looked-up pointer, so the code that uses them reads the same on every system.
 #include <SDL.h>
-#include <windows.h>
 
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "gfx/gl/gl_api.h"
 
 template <typename Function>
 Function LoadedGlFunction(const char* name) {

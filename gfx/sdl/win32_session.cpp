@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 #include <windows.h>
+#include <mmsystem.h>  // the timer resolution
 
 #include <csignal>
 
