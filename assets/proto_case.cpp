@@ -73,6 +73,10 @@ char32_t LowerCodePoint(char32_t c, locale_t locale) {
   if (c >= U'A' && c <= U'Z') return c + 32;
   if (c < 0x80 || !locale) return LowerCodePointByTable(c);
 #ifdef _WIN32
+  // Windows' tables differ from the simple mapping in a few letters (dotted capital I, capital
+  // sharp s): the letters the table knows come from the table.
+  if (const char32_t byTable = LowerCodePointByTable(c); byTable != c) return byTable;
+  if (c == 0x1E9E) return 0xDF;
   const wchar_t unit = static_cast<wchar_t>(c);
   wchar_t mapped = 0;
   const uint32_t lower =
