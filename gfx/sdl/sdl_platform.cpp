@@ -68,6 +68,10 @@ int ButtonState(Uint32 mask) {
 
 class SdlPlatform : public TPlatform {
  public:
+#ifdef _WIN32
+  // The frame schedule sleeps in milliseconds; an exit action gives the old resolution back.
+  SdlPlatform() { RaiseTimerResolution(); }
+#endif
   // Video stays up: windows may still be open and are destroyed after the platform at process
   // end, which gives the desktop its mode back. ExitProcess shuts SDL down.
   ~SdlPlatform() override = default;
@@ -136,7 +140,6 @@ class SdlPlatform : public TPlatform {
 #ifdef _WIN32
     // One window system, whatever the environment names.
     const VideoChoice choice{"", "windows", "the Windows desktop"};
-    RaiseTimerResolution();
 #else
     const VideoChoice choice = ChooseVideo(DisplaySettings::FromEnvironment());
 #endif
