@@ -5,7 +5,9 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build setup assets bench fuzz soak clean sanitize
+WINDOWS ?= build-windows
+
+.PHONY: run test build setup assets bench fuzz soak clean sanitize windows
 
 setup:
 	@bash scripts/setup.sh
@@ -18,8 +20,16 @@ build: setup
 run: build
 	bash scripts/run.sh $(BUILD)
 
-test: build
-	bash scripts/test.sh $(BUILD)
+test: build windows
+	bash scripts/test.sh $(BUILD) $(WINDOWS)
+
+# build-windows/intro.exe and the portable layers' tests, cross-built with MinGW-w64 against
+# libraries built from Debian's sources (scripts/windows-deps.sh, reused while unchanged).
+windows: setup
+	bash scripts/windows-deps.sh $(WINDOWS)
+	cmake -S . -B $(WINDOWS) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
+	  -DCMAKE_PREFIX_PATH=$(abspath $(WINDOWS))/deps -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(WINDOWS) -j $(JOBS)
 
 assets: setup
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
@@ -36,4 +46,4 @@ soak: build
 	bash scripts/soak.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan $(WINDOWS)

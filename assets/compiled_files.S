@@ -7,7 +7,11 @@ sym##_start:                       \
   .incbin file;                    \
 sym##_end:
 
+#ifdef _WIN32
+  .section .rdata$intro_assets, "dr"
+#else
   .section .rodata.intro_assets, "a", @progbits
+#endif
 BLOB(asset_eggi2_ogg, "eggi2.ogg")
 BLOB(asset_plasmafont_png, "plasmafont.png")
 BLOB(asset_qdx_logo_ok2_png, "qdx_logo_ok2.png")
@@ -21,4 +25,6 @@ BLOB(asset_himmel_png, "himmel.png")
 BLOB(asset_wolke_png, "wolke.png")
 BLOB(asset_sun_png, "sun.png")
 
+#ifndef _WIN32
   .section .note.GNU-stack, "", @progbits
+#endif

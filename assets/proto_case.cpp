@@ -1,7 +1,11 @@
 #include "assets/proto_case.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <locale.h>
 #include <wctype.h>
+#endif
 
 #include <cstdint>
 #include <memory>
@@ -9,16 +13,31 @@
 
 namespace {
 
+#ifdef _WIN32
+// Windows has no C locales of that kind; its invariant locale knows the simple lower-case
+// mapping of every letter, and there is nothing to open.
+struct WindowsInvariantLocale {};
+using locale_t = const WindowsInvariantLocale*;
+struct LocaleDeleter {
+  void operator()(locale_t) const {}
+};
+#else
 // The C library's Unicode locale knows the simple lower-case mapping of every letter.
 struct LocaleDeleter {
   void operator()(locale_t locale) const { freelocale(locale); }
 };
+#endif
 using UnicodeLocale = std::unique_ptr<std::remove_pointer_t<locale_t>, LocaleDeleter>;
 
 // Opened only for a text that holds more than ASCII.
 UnicodeLocale OpenUnicodeLocale(const std::string& text) {
   for (char byte : text) {
+#ifdef _WIN32
+    static const WindowsInvariantLocale invariant;
+    if (static_cast<uint8_t>(byte) >= 0x80) return UnicodeLocale(&invariant);
+#else
     if (static_cast<uint8_t>(byte) >= 0x80) return UnicodeLocale(newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr));
+#endif
   }
   return nullptr;
 }
@@ -53,7 +72,18 @@ char32_t LowerCodePointByTable(char32_t c) {
 char32_t LowerCodePoint(char32_t c, locale_t locale) {
   if (c >= U'A' && c <= U'Z') return c + 32;
   if (c < 0x80 || !locale) return LowerCodePointByTable(c);
+#ifdef _WIN32
+  // Windows' tables differ from the simple mapping in a few letters (dotted capital I, capital
+  // sharp s): the letters the table knows come from the table.
+  if (const char32_t byTable = LowerCodePointByTable(c); byTable != c) return byTable;
+  if (c == 0x1E9E) return 0xDF;
+  const wchar_t unit = static_cast<wchar_t>(c);
+  wchar_t mapped = 0;
+  const uint32_t lower =
+      LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, &unit, 1, &mapped, 1, nullptr, nullptr, 0) == 1 ? mapped : 0;
+#else
   const wint_t lower = towlower_l(static_cast<wint_t>(c), locale);
+#endif
   // A mapping that leaves one 16-bit unit would not be a letter of the same text.
   return (lower > 0 && lower < 0x10000 && (lower < 0xD800 || lower > 0xDFFF)) ? static_cast<char32_t>(lower) : c;
 }

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Runs every test twice: first the whole suite built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (in build-asan; any report stops that test, leaks included), then the
-# normal build's suite, last, so that its summary closes the output. Fails if either failed.
+# Windows build's tests where it was built (build-windows: the unit tests under Wine, intro.exe's
+# imports, intro.exe under Wine on Xvfb), then the normal build's suite, last, so that its summary
+# closes the output. Fails if any of them failed.
 set -euo pipefail
 build=${1:-build}
+windows=${2:-}
 asan=build-asan
 jobs=$(nproc)
 
@@ -18,11 +21,21 @@ echo "test: the sanitized suite ($asan)"
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" || asan_status=$?
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
+windows_status=0
+if [ -n "$windows" ]; then
+  echo "test: the Windows build's suite ($windows, under Wine)"
+  ctest --test-dir "$windows" --output-on-failure -j "$jobs" || windows_status=$?
+fi
+
 echo "test: the normal suite ($build)"
 status=0
 ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
 if [ "$asan_status" -ne 0 ]; then
   echo "test: the sanitized suite in $asan failed (see its report above)" >&2
   exit "$asan_status"
+fi
+if [ "$windows_status" -ne 0 ]; then
+  echo "test: the Windows build's suite in $windows failed (see its report above)" >&2
+  exit "$windows_status"
 fi
 exit "$status"

@@ -3,14 +3,24 @@
 #include <cmath>
 #include <limits>
 
+#include "support/rounded_math.h"
+
 namespace {
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 }  // namespace
 
+#ifdef _WIN32
+// Windows' C runtime rounds these differently from Linux's, by a unit in the last place or by
+// far more next to multiples of pi (sin 180 degrees); the effects must draw the same on both.
+double SinDegrees(double angle) { return RoundedSin(angle * kRadiansPerDegree); }
+double CosDegrees(double angle) { return RoundedCos(angle * kRadiansPerDegree); }
+double AtanDegrees(double x) { return RoundedAtan(x) * kDegreesPerRadian; }
+#else
 double SinDegrees(double angle) { return std::sin(angle * kRadiansPerDegree); }
 double CosDegrees(double angle) { return std::cos(angle * kRadiansPerDegree); }
 double AtanDegrees(double x) { return std::atan2(x, 1.0) * kDegreesPerRadian; }
+#endif
 double SquareRoot(double x) { return std::sqrt(x); }
 double FloatRemainder(double x, double y) { return std::fmod(x, y); }
 

@@ -1,6 +1,6 @@
 #include "gfx/gl/gl_image_frame.h"
 
-#include <GL/gl.h>
+#include "gfx/gl/gl_api.h"
 
 #include <algorithm>
 

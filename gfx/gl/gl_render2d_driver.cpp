@@ -1,6 +1,6 @@
 #include "gfx/gl/gl_render2d_driver.h"
 
-#include <GL/gl.h>
+#include "gfx/gl/gl_api.h"
 
 #include <algorithm>
 #include <cmath>

@@ -17,6 +17,9 @@
 #include "gfx/sdl/video_choice.h"
 #include "gfx/sdl/x_display_loss.h"
 #include "gfx/sdl/x_error_trap.h"
+#ifdef _WIN32
+#include "gfx/sdl/win32_session.h"
+#endif
 
 namespace {
 
@@ -72,6 +75,10 @@ int ButtonState(Uint32 mask) {
 
 class SdlPlatform : public TPlatform {
  public:
+#ifdef _WIN32
+  // The frame schedule sleeps in milliseconds; an exit action gives the old resolution back.
+  SdlPlatform() { RaiseTimerResolution(); }
+#endif
   // Video stays up: windows may still be open and are destroyed after the platform at process
   // end, which gives the desktop its mode back. ExitProcess shuts SDL down.
   ~SdlPlatform() override = default;
@@ -96,6 +103,9 @@ class SdlPlatform : public TPlatform {
     if (!StartVideo(why)) return nullptr;
     auto window = SdlWindow::Create(request, why);
     if (!window) return nullptr;
+#ifdef _WIN32
+    EndWithTheSession(window->Handle());
+#endif
     return std::make_unique<ListedWindow>(std::move(window), windows_);
   }
 
@@ -141,7 +151,12 @@ class SdlPlatform : public TPlatform {
  private:
   bool StartVideo(std::string& why) {
     if (videoStarted_) return true;
+#ifdef _WIN32
+    // One window system, whatever the environment names.
+    const VideoChoice choice{"", "windows", "the Windows desktop"};
+#else
     const VideoChoice choice = ChooseVideo(DisplaySettings::FromEnvironment());
+#endif
     if (!choice.refusal.empty()) {
       why = choice.refusal;
       return false;

@@ -3,9 +3,13 @@
 #include "gfx/sdl/x_error_trap.h"
 #include "gfx/sdl/x_modes.h"
 
+#ifdef _WIN32
+#include "gfx/sdl/win32_gl_functions.h"
+#else
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -273,6 +277,9 @@ bool SdlWindow::EnterScaledFullScreen(int hertz) {
 bool SdlWindow::MakeScaledFramebuffer() {
   KeepCurrent keep;
   if (SDL_GL_MakeCurrent(window_, context_) != 0) return false;
+#ifdef _WIN32
+  if (!GlFramebuffersAvailable()) return false;
+#endif
   glGenFramebuffers(1, &framebuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glGenRenderbuffers(1, &colorBuffer_);
