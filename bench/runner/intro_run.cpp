@@ -33,8 +33,11 @@ class IntroRun::HookPlatform : public OffscreenPlatform {
   PresentHook hook;
 };
 
-IntroRun::IntroRun() : state_(std::make_unique<IntroState>()) {
-  auto platform = std::make_unique<HookPlatform>(OffscreenOptions{});
+IntroRun::IntroRun(Render2DChoice drawWith) : state_(std::make_unique<IntroState>()), drawWith_(drawWith) {
+  // Drawn on the CPU, no window needs GL and no GL library is loaded.
+  OffscreenOptions options;
+  options.withGL = DrawsWithGL();
+  auto platform = std::make_unique<HookPlatform>(options);
   platform_ = platform.get();
   previous_ = SetPlatform(std::move(platform));
   ResetRandomState();
@@ -64,7 +67,8 @@ void IntroRun::Draw(bool on) {
   if (on == drawing_) return;
   platform_->holding = true;
   try {
-    ReopenDisplayOn(on ? GLRender2DDriverInstance() : NullRender2DDriverInstance());
+    Render2DDriver* driver = DrawsWithGL() ? GLRender2DDriverInstance() : CpuRender2DDriverInstance();
+    ReopenDisplayOn(on ? driver : NullRender2DDriverInstance());
   } catch (...) {
     platform_->holding = false;
     throw;
@@ -133,6 +137,7 @@ double Millis(clockid_t clock) {
 
 double WallMillis() { return Millis(CLOCK_MONOTONIC); }
 double ThreadCpuMillis() { return Millis(CLOCK_THREAD_CPUTIME_ID); }
+double ProcessCpuMillis() { return Millis(CLOCK_PROCESS_CPUTIME_ID); }
 
 int64_t PeakResidentKb() {
   std::ifstream status("/proc/self/status");

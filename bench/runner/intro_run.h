@@ -1,7 +1,7 @@
 #pragma once
 // The intro run offscreen at the virtual 60 Hz clock for the benchmarks: every frame's logic
-// runs, and chosen stretches of frames are drawn with OpenGL (the rest with the driver that
-// draws nothing). Unlike the capture tool's runner it lets the benchmark act at the moment a
+// runs, and chosen stretches of frames are drawn with OpenGL or the CPU driver (the rest with
+// the driver that draws nothing). Unlike the capture tool's runner it lets the benchmark act at the moment a
 // frame is presented, before anything else happens to it.
 #include <array>
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "gfx/render2d_module.h"
 #include "intro/state.h"
 
 class TPlatform;
@@ -39,7 +40,8 @@ class IntroRun {
   // Called by the platform right after the frame's buffer swap and before the clock moves on.
   using PresentHook = std::function<void()>;
 
-  IntroRun();
+  // drawWith: the driver Draw(true) draws with, OpenGL or Cpu.
+  explicit IntroRun(Render2DChoice drawWith = Render2DChoice::OpenGL);
   ~IntroRun();
   IntroRun(const IntroRun&) = delete;
   IntroRun& operator=(const IntroRun&) = delete;
@@ -48,8 +50,10 @@ class IntroRun {
   int64_t Frame() const { return frame_; }
   // Runs the next frame; false once the program has ended.
   bool Step();
-  // Draw with OpenGL from the next frame on, or stop drawing; the drawing state carries over.
+  // Draw with the chosen driver from the next frame on, or stop drawing; the drawing state
+  // carries over.
   void Draw(bool on);
+  bool DrawsWithGL() const { return drawWith_ != Render2DChoice::Cpu; }
   void OnPresent(PresentHook hook);
   // The frame just presented, RGBA, row 0 at the top (reads the framebuffer now).
   std::vector<uint8_t> ReadPixels();
@@ -62,6 +66,7 @@ class IntroRun {
   int64_t frame_ = 0;
   bool drawing_ = false;
   bool ended_ = false;
+  Render2DChoice drawWith_;
 };
 
 // Median and 99th percentile (nearest rank) of a list of values.
@@ -70,9 +75,11 @@ struct Spread {
 };
 Spread SpreadOf(std::vector<double> values);
 
-// Clocks in milliseconds: monotonic wall time and this thread's CPU time.
+// Clocks in milliseconds: monotonic wall time, this thread's CPU time, and the CPU time of every
+// thread of the process.
 double WallMillis();
 double ThreadCpuMillis();
+double ProcessCpuMillis();
 // Peak and current resident set of this process, kB, from /proc/self/status.
 int64_t PeakResidentKb();
 // Bytes the allocator has handed out and not had back, kB.

@@ -1,11 +1,12 @@
 // intro_startup: the time from process start to the first presented frame of the intro
-// offscreen (drawn with Mesa's software OpenGL and finished), beside the time oggdec takes to
-// decode the same music file to raw PCM, runs alternating so both see the same machine load.
-// Each time runs from just before the process is spawned. Also the peak resident memory of
-// a process that only makes the offscreen GL context and draws one cleared frame.
+// offscreen, drawn by the CPU driver (no GL loaded) and by OpenGL (Mesa's software renderer,
+// finished with glFinish), beside the time oggdec takes to decode the same music file to raw
+// PCM; the three run in turn so all see the same machine load. Each time runs from just before
+// the process is spawned. Also the peak resident memory of a process that only makes the
+// offscreen GL context and draws one cleared frame.
 //
 //   intro_startup [--runs N] [--oggdec PATH] [--track FILE]
-//   intro_startup --child      (one start-up; prints the monotonic clock at the first frame)
+//   intro_startup --child cpu|gl (one start-up; prints the monotonic clock at the first frame)
 //   intro_startup --empty-gl   (prints the peak resident memory of an empty GL process)
 //   intro_startup --without-gl (prints the peak resident memory before and after a start-up
 //                               that draws nothing: the intro's own memory at its peak)
@@ -37,22 +38,28 @@ namespace {
 // Ends the process at the first frame the intro presents after start-up.
 class FirstFramePlatform : public OffscreenPlatform {
  public:
+  FirstFramePlatform(OffscreenOptions options, bool gl) : OffscreenPlatform(options), gl(gl) {}
   void FramePresented() override {
     if (armed) {
-      glFinish();
+      if (gl) glFinish();
       std::printf("%.3f\n", WallMillis());
       std::fflush(stdout);
       _exit(0);
     }
     OffscreenPlatform::FramePresented();
   }
+  bool gl;
   bool armed = false;
 };
 
-int Child() {
-  auto platform = std::make_unique<FirstFramePlatform>();
+int Child(const std::string& driver) {
+  const bool gl = driver == "gl";
+  OffscreenOptions options;
+  options.withGL = gl;
+  auto platform = std::make_unique<FirstFramePlatform>(options, gl);
   FirstFramePlatform* p = platform.get();
   SetPlatform(std::move(platform));
+  ChooseRender2DDriver(gl ? Render2DChoice::OpenGL : Render2DChoice::Cpu);
   UseCaptureAudioOutput();
   IntroState state;
   Startup(state);
@@ -122,7 +129,7 @@ std::string Spawn(const std::vector<std::string>& args, double& millis) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty() && args[0] == "--child") return Child();
+  if (!args.empty() && args[0] == "--child") return Child(args.size() > 1 ? args[1] : "cpu");
   if (!args.empty() && args[0] == "--empty-gl") return EmptyGL();
   if (!args.empty() && args[0] == "--without-gl") return StartupWithoutGL();
   int runs = 7;
@@ -138,11 +145,13 @@ int main(int argc, char** argv) {
     const ssize_t n = readlink(self.c_str(), path, sizeof path - 1);
     if (n <= 0) throw std::runtime_error("cannot find this program");
     path[n] = 0;
-    std::vector<double> ours, theirs;
+    std::vector<double> ours, oursGl, theirs;
     for (int i = 0; i < runs; ++i) {
       double ms = 0;
-      Spawn({path, "--child"}, ms);
+      Spawn({path, "--child", "cpu"}, ms);
       ours.push_back(ms);
+      Spawn({path, "--child", "gl"}, ms);
+      oursGl.push_back(ms);
       Spawn({oggdec, "--quiet", "--raw", "--bits", "16", "--endianness", "0", "--sign", "1", "--output", "/dev/null",
              track},
             ms);
@@ -152,11 +161,15 @@ int main(int argc, char** argv) {
     std::string emptyKb = Spawn({path, "--empty-gl"}, ms);
     if (!emptyKb.empty() && emptyKb.back() == '\n') emptyKb.pop_back();
     const std::string withoutGl = Spawn({path, "--without-gl"}, ms);
-    const Spread o = SpreadOf(ours), t = SpreadOf(theirs);
+    const Spread o = SpreadOf(ours), g = SpreadOf(oursGl), t = SpreadOf(theirs);
+    std::string withoutGlLine = withoutGl;
+    if (!withoutGlLine.empty() && withoutGlLine.back() == '\n') withoutGlLine.pop_back();
     std::printf("startup runs %d first_frame_ms_median %.1f oggdec_ms_median %.1f first_frame_ms_min %.1f "
-                "oggdec_ms_min %.1f empty_gl_peak_rss_kb %s bare_and_startup_without_gl_peak_rss_kb %s",
+                "oggdec_ms_min %.1f empty_gl_peak_rss_kb %s bare_and_startup_without_gl_peak_rss_kb %s "
+                "gl_first_frame_ms_median %.1f gl_first_frame_ms_min %.1f\n",
                 runs, o.median, t.median, *std::min_element(ours.begin(), ours.end()),
-                *std::min_element(theirs.begin(), theirs.end()), emptyKb.c_str(), withoutGl.c_str());
+                *std::min_element(theirs.begin(), theirs.end()), emptyKb.c_str(), withoutGlLine.c_str(), g.median,
+                *std::min_element(oursGl.begin(), oursGl.end()));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "intro_startup: %s\n", e.what());
     return 1;
