@@ -80,20 +80,35 @@ bool SnapCoordinate(float window, int64_t& fixed) {
   return true;
 }
 
+PolygonExtent MeasurePolygon(std::span<const FixedPoint> v) {
+  PolygonExtent e;
+  if (v.size() < 3) return e;
+  e.ymin = e.ymax = v[0].y;
+  for (const FixedPoint& p : v) {
+    e.ymin = std::min(e.ymin, p.y);
+    e.ymax = std::max(e.ymax, p.y);
+  }
+  e.firstRow = Clamp32(FirstRowFrom(e.ymin));
+  e.endRow = Clamp32(FirstRowFrom(e.ymax));
+  const __int128 area = TwiceArea(v);
+  e.clockwise = area > 0;
+  e.empty = area == 0 || e.firstRow >= e.endRow;
+  return e;
+}
+
 void FillConvexPolygon(std::span<const FixedPoint> v, const PixelRect& clip, std::span<int32_t> scratch,
                        SpanSink& sink) {
+  FillConvexPolygon(v, MeasurePolygon(v), clip, scratch, sink);
+}
+
+void FillConvexPolygon(std::span<const FixedPoint> v, const PolygonExtent& extent, const PixelRect& clip,
+                       std::span<int32_t> scratch, SpanSink& sink) {
   const size_t n = v.size();
-  if (n < 3 || clip.Empty()) return;
-  int64_t ymin = v[0].y, ymax = v[0].y;
-  for (const FixedPoint& p : v) {
-    ymin = std::min(ymin, p.y);
-    ymax = std::max(ymax, p.y);
-  }
-  const int64_t rowStart = std::max<int64_t>(FirstRowFrom(ymin), clip.y0);
-  const int64_t rowEnd = std::min<int64_t>(FirstRowFrom(ymax), clip.y1);
+  if (n < 3 || extent.empty || clip.Empty()) return;
+  const int64_t rowStart = std::max<int64_t>(extent.firstRow, clip.y0);
+  const int64_t rowEnd = std::min<int64_t>(extent.endRow, clip.y1);
   if (rowStart >= rowEnd) return;
-  const __int128 area = TwiceArea(v);
-  if (area == 0) return;
+  const bool clockwise = extent.clockwise;
   const size_t rows = static_cast<size_t>(rowEnd - rowStart);
   if (scratch.size() < 2 * rows) return;  // the caller sizes it for its clip
   int32_t* left = scratch.data();
@@ -108,7 +123,7 @@ void FillConvexPolygon(std::span<const FixedPoint> v, const PixelRect& clip, std
     const bool down = b.y > a.y;
     // On screen (y down) a polygon of positive area runs clockwise: its downward edges bound it
     // on the right.
-    const bool isRight = down == (area > 0);
+    const bool isRight = down == clockwise;
     const FixedPoint& top = down ? a : b;
     const FixedPoint& bot = down ? b : a;
     const int64_t r0 = std::max(FirstRowFrom(top.y), rowStart);

@@ -37,8 +37,19 @@ class SpanSink {
 // or lies beyond the guard band (such primitives are clipped before snapping).
 bool SnapCoordinate(float window, int64_t& fixed);
 
+// What filling a polygon needs to know of it as a whole, worked out once when it is recorded.
+struct PolygonExtent {
+  int64_t ymin = 0, ymax = 0;  // subpixels
+  int32_t firstRow = 0, endRow = 0;  // the rows whose centres it may cover: [firstRow, endRow)
+  bool clockwise = false;  // on screen (y down); a zero-area polygon covers nothing
+  bool empty = true;
+};
+PolygonExtent MeasurePolygon(std::span<const FixedPoint> v);
+
 // A convex polygon (either winding; a zero-area one covers nothing). `scratch` holds two
 // entries per row of `clip` and is reused between calls.
+void FillConvexPolygon(std::span<const FixedPoint> v, const PolygonExtent& extent, const PixelRect& clip,
+                       std::span<int32_t> scratch, SpanSink& sink);
 void FillConvexPolygon(std::span<const FixedPoint> v, const PixelRect& clip, std::span<int32_t> scratch,
                        SpanSink& sink);
 // Any polygon, as OpenGL draws it: a fan of triangles around the first vertex, each on its own

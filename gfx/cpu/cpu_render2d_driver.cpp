@@ -246,6 +246,10 @@ void CpuRender2DDriver::RecordPolygon(const WindowPoint* points, size_t count, c
     if (fixed.size() < 3) return;
   }
   command.convex = cpu::IsConvex(fixed);
+  if (command.convex) {
+    command.extent = cpu::MeasurePolygon(fixed);
+    if (command.extent.empty) return;
+  }
   if (texture)
     recording_.AddTextured(command, fixed.data(), static_cast<uint32_t>(fixed.size()), texture);
   else

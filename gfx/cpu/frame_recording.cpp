@@ -88,7 +88,9 @@ void FrameRecording::DrawBand(const FrameTarget& target, int32_t rowBegin, int32
   const PixelRect band{0, rowBegin, target.width, rowEnd};
   scratch.resize(2 * static_cast<size_t>(std::max(rowEnd - rowBegin, 0)));
   for (const Command& c : commands_) {
-    const PixelRect clip = Intersect(c.clip, band);
+    PixelRect clip = Intersect(c.clip, band);
+    if (c.convex && (c.kind == Command::Kind::Polygon || c.kind == Command::Kind::TexturedPolygon))
+      clip = Intersect(clip, {clip.x0, c.extent.firstRow, clip.x1, c.extent.endRow});
     if (clip.Empty()) continue;
     const std::span<const FixedPoint> v(vertices_.data() + c.first, c.kind == Command::Kind::Pixels ? 0 : c.count);
     switch (c.kind) {
@@ -111,7 +113,7 @@ void FrameRecording::DrawBand(const FrameTarget& target, int32_t rowBegin, int32
       case Command::Kind::Polygon: {
         ColorSink sink(target, c.color, c.blend);
         if (c.convex)
-          FillConvexPolygon(v, clip, scratch, sink);
+          FillConvexPolygon(v, c.extent, clip, scratch, sink);
         else
           FillPolygonFan(v, clip, scratch, sink);
         break;
@@ -119,7 +121,7 @@ void FrameRecording::DrawBand(const FrameTarget& target, int32_t rowBegin, int32
       case Command::Kind::TexturedPolygon: {
         TextureSink sink(target, c);
         if (c.convex)
-          FillConvexPolygon(v, clip, scratch, sink);
+          FillConvexPolygon(v, c.extent, clip, scratch, sink);
         else
           FillPolygonFan(v, clip, scratch, sink);
         break;

@@ -27,6 +27,7 @@ struct Command {
   uint32_t first = 0, count = 0;  // vertices, or the index of a pixel block
   const Texture* texture = nullptr;
   TexelMapping mapping;
+  PolygonExtent extent;  // convex polygons: worked out once, so bands that miss it skip it at once
 };
 
 // A rectangle of pixels to be written at (x, y) as fragments (DrawPixmap).
