@@ -6,7 +6,7 @@ namespace cpu {
 
 BandWorkers::BandWorkers(int32_t threads) {
   if (threads <= 0) threads = static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-  for (int32_t band = 1; band < threads; ++band) workers_.emplace_back([this, band] { WorkerLoop(band); });
+  for (int32_t thread = 1; thread < threads; ++thread) workers_.emplace_back([this, thread] { WorkerLoop(thread); });
 }
 
 BandWorkers::~BandWorkers() {
@@ -18,19 +18,20 @@ BandWorkers::~BandWorkers() {
   for (auto& t : workers_) t.join();
 }
 
-void BandWorkers::RunBand(int32_t band) {
-  const int32_t bands = Threads();
-  const int32_t begin = static_cast<int32_t>(int64_t(height_) * band / bands);
-  const int32_t end = static_cast<int32_t>(int64_t(height_) * (band + 1) / bands);
+void BandWorkers::DrawStrips(int32_t thread) {
   try {
-    if (begin < end) (*draw_)(band, begin, end);
+    for (;;) {
+      const int32_t begin = nextStrip_.fetch_add(1, std::memory_order_relaxed) * kStripRows;
+      if (begin >= height_) return;
+      (*draw_)(thread, begin, std::min(begin + kStripRows, height_));
+    }
   } catch (...) {
     std::lock_guard lock(mutex_);
     if (!failure_) failure_ = std::current_exception();
   }
 }
 
-void BandWorkers::WorkerLoop(int32_t band) {
+void BandWorkers::WorkerLoop(int32_t thread) {
   uint64_t seen = 0;
   for (;;) {
     {
@@ -39,7 +40,7 @@ void BandWorkers::WorkerLoop(int32_t band) {
       if (stop_) return;
       seen = generation_;
     }
-    RunBand(band);
+    DrawStrips(thread);
     {
       std::lock_guard lock(mutex_);
       if (--pending_ == 0) done_.notify_one();
@@ -53,11 +54,12 @@ void BandWorkers::Run(int32_t height, const std::function<void(int32_t, int32_t,
     height_ = height;
     draw_ = &draw;
     failure_ = nullptr;
+    nextStrip_.store(0, std::memory_order_relaxed);
     pending_ = static_cast<int32_t>(workers_.size());
     ++generation_;
   }
   start_.notify_all();
-  RunBand(0);
+  DrawStrips(0);
   std::exception_ptr failure;
   {
     std::unique_lock lock(mutex_);

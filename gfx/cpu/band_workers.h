@@ -1,8 +1,9 @@
 #pragma once
-// A small pool of threads that draw one frame's recording together: the frame is cut into as
-// many horizontal bands as there are threads, the calling thread draws the first and waits for
-// the rest. A failure in any band is rethrown on the calling thread once every band has ended,
+// A small pool of threads that draw one frame's recording together: the frame is cut into
+// horizontal strips which the threads take one after another as they finish the last (so a
+// thread whose strips hold little work takes more of them); the calling thread draws too. A failure in any band is rethrown on the calling thread once every band has ended,
 // so a frame never hangs and never ends half-drawn without saying so.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -22,12 +23,15 @@ class BandWorkers {
   BandWorkers& operator=(const BandWorkers&) = delete;
 
   int32_t Threads() const { return static_cast<int32_t>(workers_.size()) + 1; }
-  // Runs draw(band, rowBegin, rowEnd) for every band of `height` rows, in parallel.
+  // Runs draw(thread, rowBegin, rowEnd) for every strip of the `height` rows, in parallel;
+  // `thread` (0 for the caller) tells which thread's scratch memory to use.
   void Run(int32_t height, const std::function<void(int32_t, int32_t, int32_t)>& draw);
+  // Rows per strip: few enough strips that walking the recording once per strip stays cheap.
+  static constexpr int32_t kStripRows = 75;
 
  private:
-  void WorkerLoop(int32_t band);
-  void RunBand(int32_t band);
+  void WorkerLoop(int32_t thread);
+  void DrawStrips(int32_t thread);
 
   std::vector<std::thread> workers_;
   std::mutex mutex_;
@@ -36,6 +40,7 @@ class BandWorkers {
   int32_t pending_ = 0;
   bool stop_ = false;
   int32_t height_ = 0;
+  std::atomic<int32_t> nextStrip_{0};
   const std::function<void(int32_t, int32_t, int32_t)>* draw_ = nullptr;
   std::exception_ptr failure_;
 };

@@ -61,14 +61,14 @@ struct EdgeStepper {
   }
 };
 
-__int128 TwiceArea(std::span<const FixedPoint> v) {
-  __int128 sum = 0;
-  const size_t n = v.size();
-  for (size_t i = 0; i < n; ++i) {
-    const FixedPoint& a = v[i];
-    const FixedPoint& b = v[(i + 1) % n];
-    sum += static_cast<__int128>(a.x) * b.y - static_cast<__int128>(b.x) * a.y;
-  }
+// Twice the signed area, as a fan around the first vertex. Snapped coordinates stay within
+// 2^28 subpixels, so each term fits in 2^59; a convex polygon's terms share one sign and add up
+// to at most twice its bounding box, so the sum fits too (a fan's triangles have three vertices).
+int64_t TwiceArea(std::span<const FixedPoint> v) {
+  int64_t sum = 0;
+  const FixedPoint& o = v[0];
+  for (size_t i = 1; i + 1 < v.size(); ++i)
+    sum += (v[i].x - o.x) * (v[i + 1].y - o.y) - (v[i + 1].x - o.x) * (v[i].y - o.y);
   return sum;
 }
 
@@ -90,7 +90,7 @@ PolygonExtent MeasurePolygon(std::span<const FixedPoint> v) {
   }
   e.firstRow = Clamp32(FirstRowFrom(e.ymin));
   e.endRow = Clamp32(FirstRowFrom(e.ymax));
-  const __int128 area = TwiceArea(v);
+  const int64_t area = TwiceArea(v);
   e.clockwise = area > 0;
   e.empty = area == 0 || e.firstRow >= e.endRow;
   return e;
@@ -160,8 +160,7 @@ bool IsConvex(std::span<const FixedPoint> v) {
     const FixedPoint& a = v[i];
     const FixedPoint& b = v[(i + 1) % n];
     const FixedPoint& c = v[(i + 2) % n];
-    const __int128 cross =
-        static_cast<__int128>(b.x - a.x) * (c.y - b.y) - static_cast<__int128>(b.y - a.y) * (c.x - b.x);
+    const int64_t cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
     const int s = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
     if (s != 0) {
       if (sign != 0 && s != sign) return false;

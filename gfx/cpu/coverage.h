@@ -57,6 +57,7 @@ void FillConvexPolygon(std::span<const FixedPoint> v, const PixelRect& clip, std
 void FillPolygonFan(std::span<const FixedPoint> v, const PixelRect& clip, std::span<int32_t> scratch,
                     SpanSink& sink);
 // True when the polygon is convex and simple, so that one fill covers what its fan would.
+// Coordinates must lie within 2^28 subpixels of the origin, as snapped ones do.
 bool IsConvex(std::span<const FixedPoint> v);
 
 // A 1-pixel line from a to b by the diamond-exit rule: the pixel whose diamond holds b is left

@@ -128,9 +128,9 @@ void CpuRender2DDriver::Finish() {
     cpu::FrameRecording& r;
     ~Spent() { r.Reset(); }
   } spent{recording_};
-  workers_->Run(height_, [&](int32_t band, int32_t rowBegin, int32_t rowEnd) {
+  workers_->Run(height_, [&](int32_t thread, int32_t rowBegin, int32_t rowEnd) {
     if (!fail.empty()) throw std::runtime_error(fail);
-    recording_.DrawBand(target, rowBegin, rowEnd, scratch_[static_cast<size_t>(band)]);
+    recording_.DrawBand(target, rowBegin, rowEnd, scratch_[static_cast<size_t>(thread)]);
   });
 }
 

@@ -87,7 +87,7 @@ class CpuRender2DDriver : public Render2DDriver {
   cpu::FrameRecording recording_;
   std::unique_ptr<cpu::BandWorkers> workers_;
   int32_t threads_ = 0;
-  std::vector<std::vector<int32_t>> scratch_;  // one per band
+  std::vector<std::vector<int32_t>> scratch_;  // one per drawing thread
   std::string failNext_;
   // Reused by every primitive recorded, so recording allocates nothing once warm.
   std::vector<WindowPoint> pointScratch_;
