@@ -58,6 +58,10 @@ export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 parec -d intro_test.monitor --raw --format=s16le --rate=44100 --channels=2 >"$work/heard.raw" 2>"$work/parec.err" &
 pids+=($!)
 disown
+# The recorder must be running before the intro, whose start-up may take only a fraction of a
+# second: the null sink's monitor gives silence until then, so bytes arriving mean it records.
+size() { stat -c %s "$work/heard.raw" 2>/dev/null || echo 0; }
+wait_until 20 eval '[ "$(size)" -gt 0 ]' || fail "parec records nothing"
 for _ in 1 2; do
   (while :; do :; done) &
   pids+=($!)
@@ -68,7 +72,6 @@ pid=$!
 pids+=($pid)
 # The recording holds silence until the intro's start-up ends; then the music.
 bytes=$((recorded * 44100 * 4))
-size() { stat -c %s "$work/heard.raw" 2>/dev/null || echo 0; }
 wait_until 60 eval '[ "$(size)" -ge "$bytes" ] || ! kill -0 "$pid" 2>/dev/null'
 kill -0 "$pid" 2>/dev/null || { cat "$work/run.err" >&2; fail "the intro ended early"; }
 kill -TERM "$pid"
