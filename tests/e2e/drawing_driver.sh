@@ -9,48 +9,41 @@
 # 3. INTRO_RENDERER with any other value: one line naming the variable, exit code 1.
 # Exit 77 (skipped) only where Xvfb cannot run.
 set -u
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/x_lib.sh"
 binary=${1:?intro binary}
-fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -x "$binary" ] || fail "no executable at $binary"
-for tool in xvfb-run Xvfb xdotool import xauth pgrep; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"; exit 77; }
-done
-if ! xvfb-run -a -s "-screen 0 800x600x24" true >/dev/null 2>&1; then
-  echo "SKIP: Xvfb cannot start here"
-  exit 77
-fi
+need_tools xvfb-run Xvfb xdotool import xauth pgrep
+need_xvfb "-screen 0 800x600x24"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-[ -n "${KEEP_WORK:-}" ] && trap - EXIT && echo "work: $work"
 
 cat >"$work/inner.sh" <<'INNER'
 #!/usr/bin/env bash
-# Inside xvfb-run: runs the intro once with INTRO_RENDERER=$3 (empty: unset).
+# Inside xvfb-run: runs the intro once with INTRO_RENDERER=$4 (empty: unset).
 set -u
-binary=$1 out=$2 renderer=$3
+source "$1"
+binary=$2 out=$3 renderer=$4
 if [ -n "$renderer" ]; then export INTRO_RENDERER=$renderer; else unset INTRO_RENDERER; fi
 SDL_AUDIODRIVER=dummy timeout 120 "$binary" >"$out.out" 2>"$out.err" &
 pid=$!
-drawn=0
-for _ in $(seq 1 120); do
-  kill -0 "$pid" 2>/dev/null || break
+drawn() {
+  kill -0 "$pid" 2>/dev/null || return 0
+  local mean
   mean=$(import -window root -colorspace gray -format "%[fx:mean]" info: 2>/dev/null || echo 0)
-  if awk -v m="$mean" 'BEGIN { exit !(m > 0.01) }'; then drawn=1; break; fi
-  sleep 0.5
-done
+  awk -v m="$mean" 'BEGIN { exit !(m > 0.01) }'
+}
+wait_until 60 drawn
 # The intro is timeout's child.
 intro_pid=$(pgrep -P "$pid" | head -n 1)
 [ -n "$intro_pid" ] && cp "/proc/$intro_pid/maps" "$out.maps" 2>/dev/null
-if [ "$drawn" -ne 1 ]; then
+if ! kill -0 "$pid" 2>/dev/null || ! drawn; then
   echo "never drew" >"$out.why"
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
   exit 0
 fi
 xdotool keydown Escape
-for _ in $(seq 1 300); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
+wait_until 30 eval '! kill -0 "$pid" 2>/dev/null'
 xdotool keyup Escape
 if kill -0 "$pid" 2>/dev/null; then
   echo "still running 30 s after Escape" >"$out.why"
@@ -64,7 +57,7 @@ INNER
 mesa='libgallium|swrast_dri|_dri\.so|libGLX_mesa|libEGL_mesa|libLLVM'
 for renderer in "" gl; do
   name=${renderer:-auto}
-  xvfb-run -a -s "-screen 0 800x600x24" bash "$work/inner.sh" "$binary" "$work/$name" "$renderer"
+  xvfb-run -a -s "-screen 0 800x600x24" bash "$work/inner.sh" "$here/x_lib.sh" "$binary" "$work/$name" "$renderer"
   [ -f "$work/$name.why" ] && { cat "$work/$name.err" >&2; fail "$name: $(cat "$work/$name.why")"; }
   code=$(cat "$work/$name.code" 2>/dev/null || echo missing)
   [ "$code" = 0 ] || { cat "$work/$name.err" >&2; fail "$name: exit code $code after Escape"; }
