@@ -2,11 +2,14 @@
 // the sway and glow state. Measured with the drawing driver that draws nothing (the CPU cost of
 // the figure's own arithmetic), as the GL driver's oval geometry alone, and with OpenGL on the
 // offscreen platform (the whole frame as drawn, including Mesa's software rasteriser, which
-// blends some 29 million ellipse pixels per frame before clipping).
+// blends some 29 million ellipse pixels per frame before clipping), and with the CPU driver on
+// one thread (its whole work: CPU time equals wall time, so the figure holds on a busy machine)
+// and on one thread per core.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "gfx/cpu/cpu_render2d_driver.h"
 #include "gfx/display.h"
 #include "gfx/gl/oval_vertices.h"
 #include "gfx/offscreen/offscreen_platform.h"
@@ -19,11 +22,13 @@ namespace {
 // The offscreen display for one benchmark run; torn down at scope end.
 class Scene3Display {
  public:
-  explicit Scene3Display(bool withGL) {
+  enum class Driver { Null, OpenGL, Cpu };
+  explicit Scene3Display(Driver driver) {
     OffscreenOptions options;
-    options.withGL = withGL;
+    options.withGL = driver == Driver::OpenGL;
     SetPlatform(std::make_unique<OffscreenPlatform>(options));
-    UseNullRender2DDriver(!withGL);
+    UseNullRender2DDriver(driver == Driver::Null);
+    ChooseRender2DDriver(driver == Driver::Cpu ? Render2DChoice::Cpu : Render2DChoice::OpenGL);
     StartRender2DModule();
     ok_ = OpenDisplay(800, 600, 32, 60, 0) != nullptr;
     state_ = std::make_unique<IntroState>();
@@ -36,6 +41,7 @@ class Scene3Display {
     SelectGraphicsDriver(nullptr, 0);
     SetPlatform(nullptr);
     UseNullRender2DDriver(false);
+    ChooseRender2DDriver(Render2DChoice::Automatic);
   }
   bool ok() const { return ok_; }
   IntroState& state() { return *state_; }
@@ -45,8 +51,9 @@ class Scene3Display {
   std::unique_ptr<IntroState> state_;
 };
 
-void RunFrames(benchmark::State& bench, bool withGL) {
-  Scene3Display display(withGL);
+void RunFrames(benchmark::State& bench, Scene3Display::Driver driver, int32_t threads = 0) {
+  Scene3Display display(driver);
+  if (driver == Scene3Display::Driver::Cpu) CpuRender2DDriver::Instance()->SetThreads(threads);
   if (!display.ok()) {
     bench.SkipWithError("no offscreen display");
     return;
@@ -83,11 +90,15 @@ void BM_Scene3OvalVertices(benchmark::State& bench) {
   bench.counters["vertices_per_frame"] = static_cast<double>(vertices);
 }
 
-void BM_Scene3FrameNullDriver(benchmark::State& bench) { RunFrames(bench, false); }
-void BM_Scene3FrameOpenGL(benchmark::State& bench) { RunFrames(bench, true); }
+void BM_Scene3FrameNullDriver(benchmark::State& bench) { RunFrames(bench, Scene3Display::Driver::Null); }
+void BM_Scene3FrameOpenGL(benchmark::State& bench) { RunFrames(bench, Scene3Display::Driver::OpenGL); }
+void BM_Scene3FrameCpuDriver(benchmark::State& bench) {
+  RunFrames(bench, Scene3Display::Driver::Cpu, static_cast<int32_t>(bench.range(0)));
+}
 
 BENCHMARK(BM_Scene3OvalVertices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scene3FrameNullDriver)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scene3FrameCpuDriver)->Arg(1)->Arg(0)->ArgName("threads")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_Scene3FrameOpenGL)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <limits>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace cpu {
 namespace {
@@ -40,12 +41,14 @@ int32_t Clamp32(int64_t v) {
 struct EdgeStepper {
   int64_t q = 0, rem = 0, den = 1, stepQ = 0, stepRem = 0;
   // x(Y) = (top.x * dy + (Y - top.y) * dx) / dy in subpixels; column c covers from 256 c.
-  void Start(const FixedPoint& top, const FixedPoint& bot, int64_t firstRow) {
+  // `stepping` false when only the first row is wanted: the step costs a second division.
+  void Start(const FixedPoint& top, const FixedPoint& bot, int64_t firstRow, bool stepping = true) {
     const int64_t dx = bot.x - top.x, dy = bot.y - top.y;
     den = dy * kSubpixelOne;
     const int64_t num = top.x * dy + (firstRow * kSubpixelOne - top.y) * dx;
     q = FloorDiv(num, den);
     rem = num - q * den;
+    if (!stepping) return;
     const int64_t step = dx * kSubpixelOne;
     stepQ = FloorDiv(step, den);
     stepRem = step - stepQ * den;
@@ -84,9 +87,15 @@ PolygonExtent MeasurePolygon(std::span<const FixedPoint> v) {
   PolygonExtent e;
   if (v.size() < 3) return e;
   e.ymin = e.ymax = v[0].y;
-  for (const FixedPoint& p : v) {
-    e.ymin = std::min(e.ymin, p.y);
-    e.ymax = std::max(e.ymax, p.y);
+  for (size_t i = 1; i < v.size(); ++i) {
+    if (v[i].y < e.ymin) {
+      e.ymin = v[i].y;
+      e.top = static_cast<uint32_t>(i);
+    }
+    if (v[i].y > e.ymax) {
+      e.ymax = v[i].y;
+      e.bottom = static_cast<uint32_t>(i);
+    }
   }
   e.firstRow = Clamp32(FirstRowFrom(e.ymin));
   e.endRow = Clamp32(FirstRowFrom(e.ymax));
@@ -101,14 +110,85 @@ void FillConvexPolygon(std::span<const FixedPoint> v, const PixelRect& clip, std
   FillConvexPolygon(v, MeasurePolygon(v), clip, scratch, sink);
 }
 
+namespace {
+
+// One side of a convex outline: the vertices from the highest to the lowest, going forward or
+// backward round the polygon, their y never decreasing. Edge j runs from vertex j to j + 1 and
+// covers the rows [Row(j), Row(j + 1)).
+struct Chain {
+  std::span<const FixedPoint> v;
+  size_t top, length;  // vertices top .. top +/- length
+  bool forward;
+
+  static Chain Of(std::span<const FixedPoint> v, const PolygonExtent& e, bool forward) {
+    const size_t n = v.size();
+    return {v, e.top, forward ? (e.bottom + n - e.top) % n : (e.top + n - e.bottom) % n, forward};
+  }
+  const FixedPoint& At(size_t j) const {  // j <= length < v.size()
+    const size_t n = v.size();
+    if (forward) return v[top + j >= n ? top + j - n : top + j];
+    return v[j <= top ? top - j : top + n - j];
+  }
+  int64_t Row(size_t j) const { return FirstRowFrom(At(j).y); }
+  // The first edge from `j` on that ends below `row`.
+  size_t FirstEdgeBelow(int64_t row, size_t j) const {
+    while (j < length && Row(j + 1) <= row) ++j;
+    return j;
+  }
+
+  // Sets bound[r - rowStart] for every row r in [rowStart, rowEnd) the chain covers, from edge
+  // `j` on (one at or above rowStart).
+  void Bound(int64_t rowStart, int64_t rowEnd, size_t j, bool isRight, int32_t* bound) const {
+    for (j = FirstEdgeBelow(rowStart, j); j < length; ++j) {
+      const FixedPoint& top = At(j);
+      const FixedPoint& bot = At(j + 1);
+      const int64_t rowTop = FirstRowFrom(top.y);
+      if (rowTop >= rowEnd) return;
+      const int64_t r0 = std::max(rowTop, rowStart);
+      const int64_t r1 = std::min(FirstRowFrom(bot.y), rowEnd);
+      if (r0 >= r1) continue;
+      EdgeStepper e;
+      e.Start(top, bot, r0, r1 - r0 > 1);
+      int32_t* out = bound + (r0 - rowStart);
+      for (int64_t r = r0; r < r1; ++r, ++out, e.Next()) {
+        const int32_t c = Clamp32(e.Column());
+        *out = isRight ? std::min(*out, c) : std::max(*out, c);
+      }
+    }
+  }
+};
+
+// The first checkpoint row of a polygon: the first multiple of `step` below its first row.
+int64_t FirstCheckpointRow(const PolygonExtent& e, int32_t step) { return (FloorDiv(e.firstRow, step) + 1) * step; }
+
+}  // namespace
+
+void AddChainCheckpoints(std::span<const FixedPoint> v, const PolygonExtent& e, int32_t step,
+                         std::vector<uint32_t>& out) {
+  if (v.size() < 3 || e.empty || step <= 0) return;
+  const int64_t first = FirstCheckpointRow(e, step);
+  if (first >= e.endRow) return;
+  const size_t base = out.size();
+  const size_t count = static_cast<size_t>((e.endRow - 1 - first) / step + 1);
+  out.resize(base + 2 * count);
+  for (int side = 0; side < 2; ++side) {
+    const Chain chain = Chain::Of(v, e, side == 0);
+    size_t j = 0;
+    for (size_t k = 0; k < count; ++k) {
+      j = chain.FirstEdgeBelow(first + static_cast<int64_t>(k) * step, j);
+      out[base + 2 * k + side] = static_cast<uint32_t>(j);
+    }
+  }
+}
+
 void FillConvexPolygon(std::span<const FixedPoint> v, const PolygonExtent& extent, const PixelRect& clip,
-                       std::span<int32_t> scratch, SpanSink& sink) {
+                       std::span<int32_t> scratch, SpanSink& sink, std::span<const uint32_t> checkpoints,
+                       int32_t step) {
   const size_t n = v.size();
   if (n < 3 || extent.empty || clip.Empty()) return;
   const int64_t rowStart = std::max<int64_t>(extent.firstRow, clip.y0);
   const int64_t rowEnd = std::min<int64_t>(extent.endRow, clip.y1);
   if (rowStart >= rowEnd) return;
-  const bool clockwise = extent.clockwise;
   const size_t rows = static_cast<size_t>(rowEnd - rowStart);
   if (scratch.size() < 2 * rows) return;  // the caller sizes it for its clip
   int32_t* left = scratch.data();
@@ -116,27 +196,22 @@ void FillConvexPolygon(std::span<const FixedPoint> v, const PolygonExtent& exten
   std::fill(left, left + rows, std::numeric_limits<int32_t>::min());
   std::fill(right, right + rows, std::numeric_limits<int32_t>::max());
 
-  for (size_t i = 0; i < n; ++i) {
-    const FixedPoint& a = v[i];
-    const FixedPoint& b = v[i + 1 == n ? 0 : i + 1];
-    if (a.y == b.y) continue;
-    const bool down = b.y > a.y;
-    // On screen (y down) a polygon of positive area runs clockwise: its downward edges bound it
-    // on the right.
-    const bool isRight = down == clockwise;
-    const FixedPoint& top = down ? a : b;
-    const FixedPoint& bot = down ? b : a;
-    const int64_t r0 = std::max(FirstRowFrom(top.y), rowStart);
-    const int64_t r1 = std::min(FirstRowFrom(bot.y), rowEnd);
-    if (r0 >= r1) continue;
-    EdgeStepper e;
-    e.Start(top, bot, r0);
-    int32_t* bound = (isRight ? right : left) + (r0 - rowStart);
-    for (int64_t r = r0; r < r1; ++r, ++bound, e.Next()) {
-      const int32_t c = Clamp32(e.Column());
-      *bound = isRight ? std::min(*bound, c) : std::max(*bound, c);
+  // Where each side is at the last checkpoint at or above the first row wanted.
+  size_t startForward = 0, startBackward = 0;
+  if (step > 0 && !checkpoints.empty()) {
+    const int64_t k = (FloorDiv(rowStart, step) * step - FirstCheckpointRow(extent, step)) / step;
+    if (k >= 0) {
+      const size_t i = 2 * std::min(static_cast<size_t>(k), checkpoints.size() / 2 - 1);
+      startForward = checkpoints[i];
+      startBackward = checkpoints[i + 1];
     }
   }
+  // Going forward from the top the outline runs down; on screen (y down) a polygon of positive
+  // area runs clockwise, so that chain bounds it on the right.
+  const bool cw = extent.clockwise;
+  Chain::Of(v, extent, true).Bound(rowStart, rowEnd, startForward, cw, cw ? right : left);
+  Chain::Of(v, extent, false).Bound(rowStart, rowEnd, startBackward, !cw, cw ? left : right);
+
   for (size_t i = 0; i < rows; ++i) {
     const int32_t x0 = std::max(left[i], clip.x0), x1 = std::min(right[i], clip.x1);
     if (x0 < x1) sink.Span(static_cast<int32_t>(rowStart + static_cast<int64_t>(i)), x0, x1);
@@ -157,9 +232,10 @@ bool IsConvex(std::span<const FixedPoint> v) {
   int sign = 0, yTurns = 0, lastDy = 0;
   int firstDy = 0;
   for (size_t i = 0; i < n; ++i) {
+    const size_t j = i + 1 < n ? i + 1 : 0, k = j + 1 < n ? j + 1 : 0;
     const FixedPoint& a = v[i];
-    const FixedPoint& b = v[(i + 1) % n];
-    const FixedPoint& c = v[(i + 2) % n];
+    const FixedPoint& b = v[j];
+    const FixedPoint& c = v[k];
     const int64_t cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
     const int s = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
     if (s != 0) {

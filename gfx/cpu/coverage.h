@@ -7,6 +7,7 @@
 // span(row, x0, x1) for columns x0 <= c < x1, clipped to `clip`, rows in increasing order.
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace cpu {
 
@@ -41,15 +42,25 @@ bool SnapCoordinate(float window, int64_t& fixed);
 struct PolygonExtent {
   int64_t ymin = 0, ymax = 0;  // subpixels
   int32_t firstRow = 0, endRow = 0;  // the rows whose centres it may cover: [firstRow, endRow)
+  uint32_t top = 0, bottom = 0;  // indices of a highest and a lowest vertex
   bool clockwise = false;  // on screen (y down); a zero-area polygon covers nothing
   bool empty = true;
 };
 PolygonExtent MeasurePolygon(std::span<const FixedPoint> v);
 
-// A convex polygon (either winding; a zero-area one covers nothing). `scratch` holds two
-// entries per row of `clip` and is reused between calls.
+// A convex polygon (either winding; a zero-area one covers nothing). Its outline is walked as
+// the two chains that run down from its highest vertex to its lowest, starting at the first edge
+// that reaches `clip`, so a band through a polygon of many vertices costs what its own rows
+// cost. `scratch` holds two entries per row of `clip` and is reused between calls.
+// `checkpoints` (from AddChainCheckpoints with the same `step`) lets a clip that starts below the
+// polygon's top find its first edges at once instead of walking down to them.
 void FillConvexPolygon(std::span<const FixedPoint> v, const PolygonExtent& extent, const PixelRect& clip,
-                       std::span<int32_t> scratch, SpanSink& sink);
+                       std::span<int32_t> scratch, SpanSink& sink, std::span<const uint32_t> checkpoints = {},
+                       int32_t step = 0);
+// Appends, for every row that is a multiple of `step` inside the polygon, the edge of each side
+// that crosses it: two entries per such row, worked out while its vertices are still in cache.
+void AddChainCheckpoints(std::span<const FixedPoint> v, const PolygonExtent& extent, int32_t step,
+                         std::vector<uint32_t>& out);
 void FillConvexPolygon(std::span<const FixedPoint> v, const PixelRect& clip, std::span<int32_t> scratch,
                        SpanSink& sink);
 // Any polygon, as OpenGL draws it: a fan of triangles around the first vertex, each on its own

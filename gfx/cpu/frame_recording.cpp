@@ -14,15 +14,14 @@ PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
 
 class ColorSink final : public SpanSink {
  public:
-  ColorSink(const FrameTarget& t, uint32_t color, int32_t blend) : t_(t), color_(color), blend_(blend) {}
+  ColorSink(const FrameTarget& t, uint32_t color, int32_t blend) : t_(t), painter_(color, blend) {}
   void Span(int32_t row, int32_t x0, int32_t x1) override {
-    PaintColorSpan(t_.pixels + static_cast<size_t>(row) * t_.width + x0, x1 - x0, color_, blend_);
+    painter_.Paint(t_.pixels + static_cast<size_t>(row) * t_.width + x0, x1 - x0);
   }
 
  private:
   const FrameTarget& t_;
-  uint32_t color_;
-  int32_t blend_;
+  ColorPainter painter_;
 };
 
 class TextureSink final : public SpanSink {
@@ -60,6 +59,11 @@ void FrameRecording::Add(const Command& command, const FixedPoint* vertices, uin
   c.first = static_cast<uint32_t>(vertices_.size());
   c.count = count;
   vertices_.insert(vertices_.end(), vertices, vertices + count);
+  if (c.convex && (c.kind == Command::Kind::Polygon || c.kind == Command::Kind::TexturedPolygon)) {
+    c.checkpoints = static_cast<uint32_t>(checkpoints_.size());
+    AddChainCheckpoints({vertices, count}, c.extent, BandWorkers::kStripRows, checkpoints_);
+    c.checkpointCount = static_cast<uint32_t>(checkpoints_.size()) - c.checkpoints;
+  }
   commands_.push_back(c);
 }
 
@@ -81,6 +85,11 @@ void FrameRecording::Reset() {
   vertices_.clear();
   textures_.clear();
   blocks_.clear();
+  checkpoints_.clear();
+}
+
+std::span<const uint32_t> FrameRecording::Checkpoints(const Command& c) const {
+  return {checkpoints_.data() + c.checkpoints, c.checkpointCount};
 }
 
 void FrameRecording::DrawBand(const FrameTarget& target, int32_t rowBegin, int32_t rowEnd,
@@ -113,7 +122,7 @@ void FrameRecording::DrawBand(const FrameTarget& target, int32_t rowBegin, int32
       case Command::Kind::Polygon: {
         ColorSink sink(target, c.color, c.blend);
         if (c.convex)
-          FillConvexPolygon(v, c.extent, clip, scratch, sink);
+          FillConvexPolygon(v, c.extent, clip, scratch, sink, Checkpoints(c), BandWorkers::kStripRows);
         else
           FillPolygonFan(v, clip, scratch, sink);
         break;
@@ -121,7 +130,7 @@ void FrameRecording::DrawBand(const FrameTarget& target, int32_t rowBegin, int32
       case Command::Kind::TexturedPolygon: {
         TextureSink sink(target, c);
         if (c.convex)
-          FillConvexPolygon(v, c.extent, clip, scratch, sink);
+          FillConvexPolygon(v, c.extent, clip, scratch, sink, Checkpoints(c), BandWorkers::kStripRows);
         else
           FillPolygonFan(v, clip, scratch, sink);
         break;

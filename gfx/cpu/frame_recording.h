@@ -4,8 +4,10 @@
 // at once (each band only reads the recording and writes its own rows).
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "gfx/cpu/band_workers.h"
 #include "gfx/cpu/coverage.h"
 #include "gfx/cpu/texture.h"
 
@@ -28,6 +30,7 @@ struct Command {
   const Texture* texture = nullptr;
   TexelMapping mapping;
   PolygonExtent extent;  // convex polygons: worked out once, so bands that miss it skip it at once
+  uint32_t checkpoints = 0, checkpointCount = 0;  // convex polygons: where each strip's rows begin
 };
 
 // A rectangle of pixels to be written at (x, y) as fragments (DrawPixmap).
@@ -53,10 +56,13 @@ class FrameRecording {
   void DrawBand(const FrameTarget& target, int32_t rowBegin, int32_t rowEnd, std::vector<int32_t>& scratch) const;
 
  private:
+  std::span<const uint32_t> Checkpoints(const Command& c) const;
+
   std::vector<Command> commands_;
   std::vector<FixedPoint> vertices_;
   std::vector<std::shared_ptr<const Texture>> textures_;
   std::vector<PixelBlock> blocks_;
+  std::vector<uint32_t> checkpoints_;
 };
 
 }  // namespace cpu

@@ -35,23 +35,28 @@ inline __m128i AlphaLanes(__m128i half16) {
 
 #if defined(__x86_64__) || defined(__i386__)
 #define INTRO_HAVE_AVX2_KERNELS 1
-// The same arithmetic eight pixels at a time, where the processor has AVX2 (chosen at run time).
-__attribute__((target("avx2"))) int32_t AlphaColorSpanAvx2(uint32_t* dst, int32_t count, uint32_t src,
-                                                           uint32_t ia) {
+// The same arithmetic eight pixels at a time, where the processor has AVX2 (chosen at run time);
+// the last pixels through masked loads and stores, so the whole span is done here.
+// round(t / 255) for t = x * f + 128 below 65536 is (t + (t >> 8)) >> 8, which is (t * 257) >> 16.
+__attribute__((target("avx2"))) inline __m256i AlphaColorAvx2(__m256i d, __m256i s, __m256i f) {
+  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128), k257 = _mm256_set1_epi16(257);
+  const __m256i lo = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), f), half), k257);
+  const __m256i hi = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), f), half), k257);
+  return _mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi));
+}
+__attribute__((target("avx2"))) void AlphaColorSpanAvx2(uint32_t* dst, int32_t count, uint32_t src, uint32_t ia) {
   const __m256i s = _mm256_set1_epi32(static_cast<int32_t>(src));
   const __m256i f = _mm256_set1_epi16(static_cast<int16_t>(ia));
-  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128);
   int32_t i = 0;
   for (; i + 8 <= count; i += 8) {
     auto* p = reinterpret_cast<__m256i*>(dst + i);
-    const __m256i d = _mm256_loadu_si256(p);
-    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), f), half);
-    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), f), half);
-    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
-    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
-    _mm256_storeu_si256(p, _mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi)));
+    _mm256_storeu_si256(p, AlphaColorAvx2(_mm256_loadu_si256(p), s, f));
   }
-  return i;
+  if (i < count) {
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    auto* p = reinterpret_cast<int*>(dst + i);
+    _mm256_maskstore_epi32(p, mask, AlphaColorAvx2(_mm256_maskload_epi32(p, mask), s, f));
+  }
 }
 
 bool HasAvx2() {
@@ -60,14 +65,11 @@ bool HasAvx2() {
 }
 #endif
 
-void AlphaColorSpan(uint32_t* dst, int32_t count, uint32_t color) {
-  const uint32_t a = Channel(color, 3), ia = 255 - a;
-  const uint32_t src = PackRgba(Mul255(Channel(color, 0), a), Mul255(Channel(color, 1), a),
-                                Mul255(Channel(color, 2), a), Mul255(a, a));
-  int32_t i = 0;
+void AlphaColorSpan(uint32_t* dst, int32_t count, uint32_t src, uint32_t ia) {
 #if defined(INTRO_HAVE_AVX2_KERNELS)
-  if (HasAvx2()) i = AlphaColorSpanAvx2(dst, count, src, ia);
+  if (HasAvx2()) return AlphaColorSpanAvx2(dst, count, src, ia);
 #endif
+  int32_t i = 0;
 #if defined(__SSE2__)
   const __m128i s = _mm_set1_epi32(static_cast<int32_t>(src));
   const __m128i f = _mm_set1_epi16(static_cast<int16_t>(ia));
@@ -130,22 +132,33 @@ void AlphaPixelSpan(uint32_t* dst, const uint32_t* src, int32_t count) {
 
 }  // namespace
 
-void PaintColorSpan(uint32_t* dst, int32_t count, uint32_t color, int32_t blend) {
+ColorPainter::ColorPainter(uint32_t color, int32_t blend) : color_(color), blend_(blend) {
+  const uint32_t a = Channel(color, 3);
+  ia_ = 255 - a;
+  src_ = PackRgba(Mul255(Channel(color, 0), a), Mul255(Channel(color, 1), a), Mul255(Channel(color, 2), a),
+                  Mul255(a, a));
+}
+
+void ColorPainter::Paint(uint32_t* dst, int32_t count) const {
   if (count <= 0) return;
-  switch (blend) {
+  switch (blend_) {
     case BlendMasked:
-      if (Channel(color, 3) >= 128) std::fill(dst, dst + count, color);
+      if (Channel(color_, 3) >= 128) std::fill(dst, dst + count, color_);
       return;
     case BlendAlpha:
-      return AlphaColorSpan(dst, count, color);
+      return AlphaColorSpan(dst, count, src_, ia_);
     case BlendAdditive:
     case BlendMultiply:
-      for (int32_t i = 0; i < count; ++i) dst[i] = BlendOne(dst[i], color, blend);
+      for (int32_t i = 0; i < count; ++i) dst[i] = BlendOne(dst[i], color_, blend_);
       return;
     default:
-      std::fill(dst, dst + count, color);
+      std::fill(dst, dst + count, color_);
       return;
   }
+}
+
+void PaintColorSpan(uint32_t* dst, int32_t count, uint32_t color, int32_t blend) {
+  ColorPainter(color, blend).Paint(dst, count);
 }
 
 void PaintPixelSpan(uint32_t* dst, const uint32_t* src, int32_t count, int32_t blend) {

@@ -25,6 +25,17 @@ inline uint32_t Channel(uint32_t pixel, int k) {
   return bytes[k];
 }
 
+// One colour prepared for painting many spans: the blend's source terms are worked out once.
+class ColorPainter {
+ public:
+  ColorPainter(uint32_t color, int32_t blend);
+  void Paint(uint32_t* dst, int32_t count) const;
+
+ private:
+  uint32_t color_, src_, ia_;  // src_: the colour times its alpha; ia_: 255 - alpha
+  int32_t blend_;
+};
+
 // One colour over `count` pixels. `blend` is one of the drawing layer's blend modes (masked,
 // solid, alpha, additive, multiply; an unknown mode draws as solid). Masked keeps the pixels
 // only when alpha >= 0.5 (alpha byte >= 128).
