@@ -43,7 +43,7 @@ FixedPoint RandomPoint(std::mt19937& rng, bool onGrid) {
   return p;
 }
 
-TEST(Coverage, TrianglesSharingEdgesCoverEveryPixelOnceAndMatchTheConvexFill) {
+TEST(Coverage, TrianglesSharingEdgesCoverEveryPixelOnceAndMatchTheConvexFillWholeOrInBands) {
   std::mt19937 rng(7);
   std::vector<int32_t> scratch(2 * kSize);
   for (int trial = 0; trial < 400; ++trial) {
@@ -58,12 +58,21 @@ TEST(Coverage, TrianglesSharingEdgesCoverEveryPixelOnceAndMatchTheConvexFill) {
       v.push_back(p);
     }
     ASSERT_TRUE(cpu::IsConvex(v)) << "trial " << trial;
-    CountingSink fan, whole;
+    CountingSink fan, whole, banded;
     cpu::FillPolygonFan(v, kFrame, scratch, fan);
     cpu::FillConvexPolygon(v, kFrame, scratch, whole);
+    // Band by band, bands of 1 to 9 rows starting anywhere, each finding its first edges from
+    // checkpoints every `step` rows (or without them).
+    const int32_t step = 1 + trial % 7;
+    const cpu::PolygonExtent extent = cpu::MeasurePolygon(v);
+    std::vector<uint32_t> checkpoints;
+    if (trial % 5 != 0) cpu::AddChainCheckpoints(v, extent, step, checkpoints);
+    for (int32_t y0 = 0, h = 1; y0 < kSize; y0 += h, h = 1 + (y0 + trial) % 9)
+      cpu::FillConvexPolygon(v, extent, {0, y0, kSize, std::min(kSize, y0 + h)}, scratch, banded, checkpoints, step);
     for (int i = 0; i < kSize * kSize; ++i) {
       ASSERT_LE(fan.counts[i], 1) << "trial " << trial << " pixel " << i % kSize << "," << i / kSize;
       ASSERT_EQ(fan.counts[i], whole.counts[i]) << "trial " << trial << " pixel " << i % kSize << "," << i / kSize;
+      ASSERT_EQ(whole.counts[i], banded.counts[i]) << "trial " << trial << " pixel " << i % kSize << "," << i / kSize;
     }
   }
 }
