@@ -16,10 +16,6 @@ namespace {
 constexpr bool kLeftInclusive = true;
 constexpr bool kTopInclusive = true;
 
-// Coordinates beyond this many pixels from the origin are clipped away before snapping, so
-// every product below fits in 64 bits.
-constexpr float kGuardPixels = float(1 << 20);
-
 int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
   int64_t q = a / b;
   if ((a % b) != 0 && a < 0) --q;
@@ -76,12 +72,6 @@ int64_t TwiceArea(std::span<const FixedPoint> v) {
 }
 
 }  // namespace
-
-bool SnapCoordinate(float window, int64_t& fixed) {
-  if (!std::isfinite(window) || std::fabs(window) > kGuardPixels) return false;
-  fixed = std::lrintf((window - 0.5f) * float(kSubpixelOne));
-  return true;
-}
 
 PolygonExtent MeasurePolygon(std::span<const FixedPoint> v) {
   PolygonExtent e;

@@ -5,9 +5,13 @@
 // Coordinates here are screen coordinates (y down) in 1/256 pixel with the centre of pixel
 // (c, r) at (256 c, 256 r). Each function reports covered pixels as runs of one row,
 // span(row, x0, x1) for columns x0 <= c < x1, clipped to `clip`, rows in increasing order.
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace cpu {
 
@@ -36,7 +40,17 @@ class SpanSink {
 // Snaps a window coordinate (pixel edges at whole numbers) to the grid, centre-relative, as the
 // rasteriser does: round((w - 0.5) * 256) in 32-bit float. False for a value that is not finite
 // or lies beyond the guard band (such primitives are clipped before snapping).
-bool SnapCoordinate(float window, int64_t& fixed);
+inline bool SnapCoordinate(float window, int64_t& fixed) {
+  constexpr float kGuardPixels = float(1 << 20);  // beyond it primitives are clipped first
+  if (!(window >= -kGuardPixels && window <= kGuardPixels)) return false;  // NaN too
+  const float scaled = (window - 0.5f) * float(kSubpixelOne);
+#if defined(__SSE__)
+  fixed = _mm_cvtss_si32(_mm_set_ss(scaled));  // to nearest, ties to even, as lrintf; |scaled| < 2^29
+#else
+  fixed = std::lrintf(scaled);
+#endif
+  return true;
+}
 
 // What filling a polygon needs to know of it as a whole, worked out once when it is recorded.
 struct PolygonExtent {
