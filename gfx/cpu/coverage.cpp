@@ -314,17 +314,46 @@ void DrawThinLine(FixedPoint a, FixedPoint b, const PixelRect& clip, SpanSink& s
   if (mirrored) std::tie(lo, hi) = std::pair(1 - hi, 1 - lo);
   lo = std::max(lo, first);
   hi = std::min(hi, end);
+  if (lo >= hi) return;
+  // The row at column c: y at the column's centre, rounded to the nearest row centre (a tie goes
+  // down); the start pixel's own row where the line starts inside its diamond (the same row).
+  const int64_t den = dx * kSubpixelOne;
+  const auto numerator = [&](int64_t c) { return a.y * dx + (c * kSubpixelOne - a.x) * dy + dx * (kSubpixelOne / 2); };
+  if (!swapped) {
+    // Rows change monotonically along an x-major line: walk only the columns whose rows lie in
+    // the clip, so a band pays for its own part of a long line.
+    const auto rowAt = [&](int64_t c) { return startInside && c == ca ? ra : FloorDiv(numerator(c), den); };
+    const auto firstColumn = [&](auto&& past) {  // the first column in [lo, hi) whose row is `past`
+      int64_t l = lo, h = hi;
+      while (l < h) {
+        const int64_t m = l + (h - l) / 2;
+        if (past(rowAt(m))) h = m;
+        else l = m + 1;
+      }
+      return l;
+    };
+    const int64_t y0 = clip.y0, y1 = clip.y1;
+    const int64_t newLo = dy >= 0 ? firstColumn([&](int64_t r) { return r >= y0; })
+                                  : firstColumn([&](int64_t r) { return r < y1; });
+    const int64_t newHi = dy >= 0 ? firstColumn([&](int64_t r) { return r >= y1; })
+                                  : firstColumn([&](int64_t r) { return r < y0; });
+    lo = newLo;
+    hi = newHi;
+    if (lo >= hi) return;
+  }
+  // Step the row's quotient and remainder column by column instead of dividing for each.
+  const int64_t num = numerator(lo), step = dy * kSubpixelOne;
+  int64_t q = FloorDiv(num, den), rem = num - q * den;
+  const int64_t stepQ = FloorDiv(step, den), stepRem = step - stepQ * den;
   LineEmitter out{sink, clip, swapped, mirrored};
   for (int64_t c = lo; c < hi; ++c) {
-    int64_t row;
-    if (startInside && c == ca) {
-      row = ra;
-    } else {
-      // y at the column's centre, rounded to the nearest row centre (a tie goes down).
-      const int64_t num = a.y * dx + (c * kSubpixelOne - a.x) * dy;
-      row = FloorDiv(num + dx * (kSubpixelOne / 2), dx * kSubpixelOne);
+    out.Pixel(c, startInside && c == ca ? ra : q);
+    q += stepQ;
+    rem += stepRem;
+    if (rem >= den) {
+      rem -= den;
+      ++q;
     }
-    out.Pixel(c, row);
   }
   out.Flush();
 }

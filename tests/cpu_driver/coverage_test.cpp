@@ -104,7 +104,7 @@ TEST(Coverage, AQuadSplitAnyWayCoversThePixelsOfOneFill) {
   EXPECT_GT(compared, 100) << "enough of the random quads were convex";
 }
 
-TEST(Coverage, ALineCutIntoPiecesCoversThePixelsOfTheWholeLineOnce) {
+TEST(Coverage, ALineCutIntoPiecesOrBandsCoversThePixelsOfTheWholeLineOnce) {
   std::mt19937 rng(3);
   std::uniform_int_distribution<int> stepPart(-6, 6), pieces(2, 6);
   std::uniform_int_distribution<int64_t> offset(0, 255);
@@ -116,14 +116,18 @@ TEST(Coverage, ALineCutIntoPiecesCoversThePixelsOfTheWholeLineOnce) {
     const int n = pieces(rng);
     const FixedPoint start{32 * 256 - sx * n / 2 + offset(rng) - 128, 32 * 256 - sy * n / 2 + offset(rng) - 128};
     const FixedPoint end{start.x + sx * n, start.y + sy * n};
-    CountingSink whole, cut;
+    CountingSink whole, cut, banded;
     cpu::DrawThinLine(start, end, kFrame, whole);
     for (int k = 0; k < n; ++k)
       cpu::DrawThinLine({start.x + sx * k, start.y + sy * k}, {start.x + sx * (k + 1), start.y + sy * (k + 1)},
                         kFrame, cut);
+    // And band by band (1 to 9 rows), as the drawing threads draw it.
+    for (int32_t y0 = 0, h = 1; y0 < kSize; y0 += h, h = 1 + (y0 + trial) % 9)
+      cpu::DrawThinLine(start, end, {0, y0, kSize, std::min(kSize, y0 + h)}, banded);
     for (int i = 0; i < kSize * kSize; ++i) {
       ASSERT_LE(cut.counts[i], 1) << "trial " << trial << " pixel " << i % kSize << "," << i / kSize;
       ASSERT_EQ(cut.counts[i], whole.counts[i]) << "trial " << trial << " pixel " << i % kSize << "," << i / kSize;
+      ASSERT_EQ(banded.counts[i], whole.counts[i]) << "trial " << trial << " pixel " << i % kSize << "," << i / kSize;
     }
   }
 }
