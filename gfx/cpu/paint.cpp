@@ -35,6 +35,10 @@ inline __m128i AlphaLanes(__m128i half16) {
 
 #if defined(__x86_64__) || defined(__i386__)
 #define INTRO_HAVE_AVX2_KERNELS 1
+// Lanes 0 .. count-1 of eight, for the masked loads and stores of a span's last pixels.
+__attribute__((target("avx2"))) inline __m256i TailMask(int32_t count) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
 // The same arithmetic eight pixels at a time, where the processor has AVX2 (chosen at run time);
 // the last pixels through masked loads and stores, so the whole span is done here.
 // round(t / 255) for t = x * f + 128 below 65536 is (t + (t >> 8)) >> 8, which is (t * 257) >> 16.
@@ -53,9 +57,58 @@ __attribute__((target("avx2"))) void AlphaColorSpanAvx2(uint32_t* dst, int32_t c
     _mm256_storeu_si256(p, AlphaColorAvx2(_mm256_loadu_si256(p), s, f));
   }
   if (i < count) {
-    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i mask = TailMask(count - i);
     auto* p = reinterpret_cast<int*>(dst + i);
     _mm256_maskstore_epi32(p, mask, AlphaColorAvx2(_mm256_maskload_epi32(p, mask), s, f));
+  }
+}
+
+// round(x * f / 255) per 16-bit lane, for products below 65536 (see AlphaColorAvx2).
+__attribute__((target("avx2"))) inline __m256i Div255Avx2(__m256i product) {
+  return _mm256_mulhi_epu16(_mm256_add_epi16(product, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+// Eight pixels times one factor per channel lane, as Mul255x4 (the unpacking is per 128-bit half).
+__attribute__((target("avx2"))) inline __m256i Mul255x8(__m256i pixels, __m256i factorLo, __m256i factorHi) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i lo = Div255Avx2(_mm256_mullo_epi16(_mm256_unpacklo_epi8(pixels, zero), factorLo));
+  const __m256i hi = Div255Avx2(_mm256_mullo_epi16(_mm256_unpackhi_epi8(pixels, zero), factorHi));
+  return _mm256_packus_epi16(lo, hi);
+}
+// Each pixel's alpha in all four of its 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i AlphaLanesAvx2(__m256i half16) {
+  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(half16, 0xFF), 0xFF);
+}
+__attribute__((target("avx2"))) inline __m256i AlphaPixelsAvx2(__m256i d, __m256i s) {
+  const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
+  const __m256i aLo = AlphaLanesAvx2(_mm256_unpacklo_epi8(s, zero));
+  const __m256i aHi = AlphaLanesAvx2(_mm256_unpackhi_epi8(s, zero));
+  return _mm256_adds_epu8(Mul255x8(s, aLo, aHi), Mul255x8(d, _mm256_sub_epi16(full, aLo), _mm256_sub_epi16(full, aHi)));
+}
+__attribute__((target("avx2"))) void AlphaPixelSpanAvx2(uint32_t* dst, const uint32_t* src, int32_t count) {
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    auto* p = reinterpret_cast<__m256i*>(dst + i);
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    _mm256_storeu_si256(p, AlphaPixelsAvx2(_mm256_loadu_si256(p), s));
+  }
+  if (i < count) {
+    const __m256i mask = TailMask(count - i);
+    auto* p = reinterpret_cast<int*>(dst + i);
+    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask);
+    _mm256_maskstore_epi32(p, mask, AlphaPixelsAvx2(_mm256_maskload_epi32(p, mask), s));
+  }
+}
+__attribute__((target("avx2"))) void ModulateSpanAvx2(uint32_t* pixels, int32_t count, uint32_t color) {
+  const __m256i c = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int32_t>(color)), _mm256_setzero_si256());
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    auto* p = reinterpret_cast<__m256i*>(pixels + i);
+    _mm256_storeu_si256(p, Mul255x8(_mm256_loadu_si256(p), c, c));
+  }
+  if (i < count) {
+    const __m256i mask = TailMask(count - i);
+    auto* p = reinterpret_cast<int*>(pixels + i);
+    _mm256_maskstore_epi32(p, mask, Mul255x8(_mm256_maskload_epi32(p, mask), c, c));
   }
 }
 
@@ -113,6 +166,9 @@ uint32_t BlendOne(uint32_t d, uint32_t s, int32_t blend) {
 }
 
 void AlphaPixelSpan(uint32_t* dst, const uint32_t* src, int32_t count) {
+#if defined(INTRO_HAVE_AVX2_KERNELS)
+  if (HasAvx2()) return AlphaPixelSpanAvx2(dst, src, count);
+#endif
   int32_t i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
@@ -182,6 +238,9 @@ void PaintPixelSpan(uint32_t* dst, const uint32_t* src, int32_t count, int32_t b
 
 void ModulateSpan(uint32_t* pixels, int32_t count, uint32_t color) {
   if (color == 0xFFFFFFFFu) return;
+#if defined(INTRO_HAVE_AVX2_KERNELS)
+  if (HasAvx2()) return ModulateSpanAvx2(pixels, count, color);
+#endif
   int32_t i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();

@@ -1,5 +1,5 @@
 // The CPU driver's span kernels against the blend arithmetic written out pixel by pixel: every
-// blend mode, spans of every length up to a few vector widths, starting at every word offset,
+// blend mode and the colour modulation, spans of every length up to a few vector widths, starting at every word offset,
 // so the vector bodies, their masked or scalar tails and the words around the span are all
 // checked (a tail that writes one word too many shows as a changed guard).
 #include <gtest/gtest.h>
@@ -65,6 +65,30 @@ TEST_P(SpanKernels, MatchTheArithmeticAtEveryLengthAndOffsetAndTouchNothingElse)
         SCOPED_TRACE(testing::Message() << "count " << count << " offset " << offset << " word " << at);
         ASSERT_EQ(colored[i], inside ? Reference(before[i], color, blend) : before[i]);
         ASSERT_EQ(pixels[i], inside ? Reference(before[i], src[static_cast<size_t>(at)], blend) : before[i]);
+      }
+    }
+  }
+}
+
+TEST(SpanKernels, ModulationMatchesTheArithmeticAtEveryLengthAndOffsetAndTouchesNothingElse) {
+  std::mt19937 rng(29);
+  std::uniform_int_distribution<uint32_t> word;
+  constexpr int32_t kGuard = 12;
+  for (int32_t count = 0; count <= 41; ++count) {
+    for (int32_t offset = 0; offset < 4; ++offset) {
+      std::vector<uint32_t> row(static_cast<size_t>(offset + count + 2 * kGuard));
+      for (uint32_t& w : row) w = word(rng);
+      const uint32_t color = word(rng);
+      std::vector<uint32_t> modulated = row;
+      cpu::ModulateSpan(modulated.data() + kGuard + offset, count, color);
+      for (size_t i = 0; i < row.size(); ++i) {
+        const auto at = static_cast<int32_t>(i) - kGuard - offset;
+        uint32_t expected = row[i];
+        if (at >= 0 && at < count) {
+          expected = 0;
+          for (int k = 0; k < 4; ++k) expected |= Round255(Byte(row[i], k), Byte(color, k)) << (8 * k);
+        }
+        ASSERT_EQ(modulated[i], expected) << "count " << count << " offset " << offset << " word " << at;
       }
     }
   }
