@@ -27,25 +27,17 @@ binary=$2 out=$3 renderer=$4
 if [ -n "$renderer" ]; then export INTRO_RENDERER=$renderer; else unset INTRO_RENDERER; fi
 SDL_AUDIODRIVER=dummy timeout 120 "$binary" >"$out.out" 2>"$out.err" &
 pid=$!
-drawn() {
-  kill -0 "$pid" 2>/dev/null || return 0
-  local mean
-  mean=$(import -window root -colorspace gray -format "%[fx:mean]" info: 2>/dev/null || echo 0)
-  awk -v m="$mean" 'BEGIN { exit !(m > 0.01) }'
-}
+drawn() { ! kill -0 "$pid" 2>/dev/null || screen_drawn; }
 wait_until 60 drawn
 # The intro is timeout's child.
 intro_pid=$(pgrep -P "$pid" | head -n 1)
 [ -n "$intro_pid" ] && cp "/proc/$intro_pid/maps" "$out.maps" 2>/dev/null
-if ! kill -0 "$pid" 2>/dev/null || ! drawn; then
+if ! kill -0 "$pid" 2>/dev/null || ! screen_drawn; then
   echo "never drew" >"$out.why"
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
   exit 0
 fi
-xdotool keydown Escape
-wait_until 30 eval '! kill -0 "$pid" 2>/dev/null'
-xdotool keyup Escape
-if kill -0 "$pid" 2>/dev/null; then
+if ! hold_escape_until_gone "$pid" 30; then
   echo "still running 30 s after Escape" >"$out.why"
   kill "$pid"; wait "$pid" 2>/dev/null
   exit 0

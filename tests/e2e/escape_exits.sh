@@ -38,32 +38,18 @@ cat >"$work/inner.sh" <<'INNER'
 #!/usr/bin/env bash
 # Runs inside xvfb-run: DISPLAY is set.
 set -u
-binary=$1 work=$2 kind=$3
+source "$1"
+binary=$2 work=$3
 SDL_AUDIODRIVER=dummy timeout 300 "$binary" >"$work/run.out" 2>"$work/run.err" &
 pid=$!
 # Wait until something other than black is on the screen (llvmpipe starts slowly).
-drawn=0
-for _ in $(seq 1 120); do
-  if ! kill -0 "$pid" 2>/dev/null; then break; fi
-  mean=$(import -window root -colorspace gray -format "%[fx:mean]" info: 2>/dev/null || echo 0)
-  if awk -v m="$mean" 'BEGIN { exit !(m > 0.01) }'; then drawn=1; break; fi
-  sleep 0.5
-done
-if [ "$drawn" -ne 1 ]; then
-  echo "never drew (mean brightness ${mean:-?})" >"$work/why"
+if ! wait_until 60 eval '! kill -0 "$pid" 2>/dev/null || screen_drawn' || ! kill -0 "$pid" 2>/dev/null; then
+  echo "never drew" >"$work/why"
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
   exit 1
 fi
-# Held until the program is gone: it asks once per frame whether Escape is held, so a press
-# and release that both fall between two frames (a slow frame under load) would go unseen.
-# The intro fades for 200 frames; llvmpipe may be slow, so allow generous wall time.
-xdotool keydown Escape
-for _ in $(seq 1 600); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-xdotool keyup Escape
-if kill -0 "$pid" 2>/dev/null; then
+# The intro fades for 200 frames; a software renderer may be slow, so allow generous wall time.
+if ! hold_escape_until_gone "$pid" 60; then
   echo "still running 60 s after Escape" >"$work/why"
   kill "$pid"; wait "$pid" 2>/dev/null
   exit 1
@@ -72,7 +58,7 @@ wait "$pid"
 echo $? >"$work/code"
 INNER
 
-xvfb-run -a -s "-screen 0 800x600x24" bash "$work/inner.sh" "$binary" "$work" "$kind"
+xvfb-run -a -s "-screen 0 800x600x24" bash "$work/inner.sh" "$(cd "$(dirname "$0")" && pwd)/x_lib.sh" "$binary" "$work"
 if [ -f "$work/why" ]; then
   cat "$work/run.err" >&2
   fail "$(cat "$work/why")"

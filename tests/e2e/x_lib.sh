@@ -29,3 +29,27 @@ wait_until() {
 
 # lines FILE: the number of non-empty lines.
 lines() { grep -c . "$1"; }
+
+# screen_drawn: something other than black is on the root window (needs import).
+screen_drawn() {
+  local mean
+  mean=$(import -window root -colorspace gray -format "%[fx:mean]" info: 2>/dev/null || echo 0)
+  awk -v m="$mean" 'BEGIN { exit !(m > 0.01) }'
+}
+
+# hold_escape_until_gone PID SECONDS [COMMAND...]: holds Escape down until PID has ended, running
+# COMMAND (if given) every 0.1 s meanwhile; false if PID still runs after SECONDS. Held rather than
+# tapped: the program asks once per frame whether Escape is held, so a press and release that both
+# fall between two slow frames would go unseen.
+hold_escape_until_gone() {
+  local pid=$1 limit=$2 gone=0
+  shift 2
+  gone_yet() {
+    if [ "$#" -gt 0 ]; then "$@"; fi
+    ! kill -0 "$pid" 2>/dev/null
+  }
+  xdotool keydown Escape
+  wait_until "$limit" gone_yet "$@" || gone=1
+  xdotool keyup Escape
+  return "$gone"
+}

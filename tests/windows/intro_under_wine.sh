@@ -67,18 +67,14 @@ if ! wait_until 180 opening; then
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
   exit 1
 fi
-# Held until the program is gone (it asks once per frame whether Escape is held); the picture
-# must turn white on the way.
-xdotool keydown Escape
+# Held until the program is gone; the picture must turn white on the way.
 whitest=0
-for _ in $(seq 1 600); do
-  kill -0 "$pid" 2>/dev/null || break
+brightest() {
+  local mean
   mean=$(import -window root -colorspace gray -format "%[fx:mean]" info: 2>/dev/null || echo 0)
   whitest=$(awk -v a="$whitest" -v b="$mean" 'BEGIN { print (b > a ? b : a) }')
-  sleep 0.1
-done
-xdotool keyup Escape
-if kill -0 "$pid" 2>/dev/null; then
+}
+if ! hold_escape_until_gone "$pid" 60 brightest; then
   echo "still running 60 s after Escape" >"$work/why"
   kill "$pid"; wait "$pid" 2>/dev/null
   exit 1
