@@ -29,6 +29,7 @@
 #include "gfx/cpu/cpu_render2d_driver.h"
 #include "gfx/render2d_module.h"
 #include "tools/capture/offscreen_intro.h"
+#include "tools/capture/picture_agreement.h"
 
 namespace {
 
@@ -103,33 +104,6 @@ int Memory(int32_t threads) {
   return 0;
 }
 
-struct Agreement {
-  double withinTwo = 1;  // share of pixels with every colour channel within 2 levels
-  double meanDifference = 0;  // mean absolute difference over the colour channels
-  int largest = 0;
-};
-
-Agreement Compare(const Picture& a, const Picture& b) {
-  if (a.rgba.size() != b.rgba.size() || a.rgba.empty()) throw std::runtime_error("pictures of different sizes");
-  Agreement r;
-  const size_t pixels = a.rgba.size() / 4;
-  size_t close = 0;
-  uint64_t sum = 0;
-  for (size_t i = 0; i < pixels; ++i) {
-    int worst = 0;
-    for (size_t k = 0; k < 3; ++k) {
-      const int d = std::abs(int(a.rgba[4 * i + k]) - int(b.rgba[4 * i + k]));
-      worst = std::max(worst, d);
-      sum += uint64_t(d);
-    }
-    r.largest = std::max(r.largest, worst);
-    if (worst <= 2) ++close;
-  }
-  r.withinTwo = double(close) / double(pixels);
-  r.meanDifference = double(sum) / double(pixels * 3);
-  return r;
-}
-
 // Every `every`-th frame of the whole run, drawn by one driver; part of each in `parts`.
 std::map<int64_t, Picture> RenderEvery(Render2DChoice driver, int64_t every, int64_t escape,
                                        std::map<int64_t, int32_t>* parts) {
@@ -155,12 +129,12 @@ int AgreementRun(int64_t every) {
   const auto cpu = RenderEvery(Render2DChoice::Cpu, every, escape, &parts);
   const auto gl = RenderEvery(Render2DChoice::OpenGL, every, escape, nullptr);
   if (cpu.size() != gl.size()) throw std::runtime_error("the two runs drew different numbers of frames");
-  Agreement worstShare, worstMean;
+  PictureAgreement worstShare, worstMean;
   int64_t worstShareAt = 0, worstMeanAt = 0;
   double sumShare = 0, sumMean = 0;
   int below = 0;
   for (const auto& [f, picture] : cpu) {
-    const Agreement r = Compare(gl.at(f), picture);
+    const PictureAgreement r = ComparePictures(gl.at(f), picture);
     std::printf("# frame %6lld %-8s %.4f%% within 2 levels, mean difference %.4f, largest %d\n",
                 static_cast<long long>(f), PartName(parts[f]), 100 * r.withinTwo, r.meanDifference, r.largest);
     if (r.withinTwo < worstShare.withinTwo || worstShareAt == 0) worstShare = r, worstShareAt = f;

@@ -10,34 +10,9 @@
 #include <vector>
 
 #include "harness/harness.h"
+#include "tools/capture/picture_agreement.h"
 
 namespace {
-
-struct Agreement {
-  double withinTwo = 0;  // share of pixels with every channel within 2 levels
-  double meanDifference = 0;  // mean absolute difference over the colour channels
-  int maxDifference = 0;
-};
-
-Agreement Compare(const Picture& a, const Picture& b) {
-  Agreement r;
-  const size_t pixels = a.rgba.size() / 4;
-  size_t close = 0;
-  double sum = 0;
-  for (size_t i = 0; i < pixels; ++i) {
-    int worst = 0;
-    for (int k = 0; k < 3; ++k) {
-      const int d = std::abs(int(a.rgba[4 * i + k]) - int(b.rgba[4 * i + k]));
-      worst = std::max(worst, d);
-      sum += d;
-    }
-    r.maxDifference = std::max(r.maxDifference, worst);
-    if (worst <= 2) ++close;
-  }
-  r.withinTwo = double(close) / double(pixels);
-  r.meanDifference = sum / double(pixels * 3);
-  return r;
-}
 
 // Frames of the opening and of every scene (and the egg walker in scene 4).
 const std::vector<int64_t> kFrames = {200, 500, 700, 1500, 3086, 4700, 6492, 7000, 10047, 11200, 14453,
@@ -63,9 +38,9 @@ TEST(CpuDriverAgreement, EveryPartMatchesTheGLPictureWithinTwoLevels) {
     const Picture& b = cpu.at(f);
     ASSERT_EQ(a.rgba.size(), b.rgba.size()) << "frame " << f;
     ASSERT_FALSE(a.rgba.empty()) << "frame " << f;
-    const Agreement r = Compare(a, b);
+    const PictureAgreement r = ComparePictures(a, b);
     std::printf("frame %6lld: %.4f%% within 2 levels, mean difference %.4f, largest %d\n", (long long)f,
-                100 * r.withinTwo, r.meanDifference, r.maxDifference);
+                100 * r.withinTwo, r.meanDifference, r.largest);
     EXPECT_GE(r.withinTwo, 0.995) << "frame " << f;
     EXPECT_LT(r.meanDifference, 0.5) << "frame " << f;
     if (const char* dir = std::getenv("AGREEMENT_DUMP")) {

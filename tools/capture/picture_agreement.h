@@ -1,0 +1,14 @@
+#pragma once
+// How close two pictures of the same size are, as the drawing drivers are compared: the share of
+// pixels whose every colour channel is within 2 levels, the mean absolute difference over the
+// colour channels, and the largest difference (alpha is never shown, so it is left out).
+#include "tools/capture/picture.h"
+
+struct PictureAgreement {
+  double withinTwo = 1;
+  double meanDifference = 0;
+  int largest = 0;
+};
+
+// Throws std::runtime_error for pictures of different sizes or empty ones.
+PictureAgreement ComparePictures(const Picture& a, const Picture& b);
