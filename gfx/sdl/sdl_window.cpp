@@ -164,7 +164,12 @@ void SdlWindow::SetPixels(const uint8_t* rgba, int width, int height, int pitch)
   }
   SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, pitch, picture_->format->format, picture_->pixels,
                     picture_->pitch);
-  SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+  // Black bars: only around the picture, which the stretch covers entirely.
+  const Uint32 black = SDL_MapRGB(screen->format, 0, 0, 0);
+  const SDL_Rect bars[4] = {{0, 0, screen->w, y}, {0, y + h, screen->w, screen->h - y - h}, {0, y, x, h},
+                            {x + w, y, screen->w - x - w, h}};
+  for (const SDL_Rect& bar : bars)
+    if (bar.w > 0 && bar.h > 0) SDL_FillRect(screen, &bar, black);
   SDL_Rect to{x, y, w, h};
   if (SDL_SoftStretchLinear(picture_, nullptr, screen, &to) != 0) SDL_BlitScaled(picture_, nullptr, screen, &to);
 }
