@@ -327,16 +327,17 @@ void CpuRender2DDriver::DrawOval(float x0, float y0, float x1, float y1, float t
   const int32_t n = OvalVertexCount(xr, yr);
   const float cx = x0 + xr, cy = y0 + yr;
   std::vector<WindowPoint>& points = pointScratch_;
-  points.clear();
-  const auto add = [&](const UnitCirclePoint& p) {
+  points.resize(static_cast<size_t>(n));
+  const auto place = [&](const UnitCirclePoint& p) {
     const double x = cx + p.cos * xr;
     const double y = cy - p.sin * yr;
-    points.push_back(ToWindow(static_cast<float>(x * ix_ + y * iy_ + tx), static_cast<float>(x * jx_ + y * jy_ + ty)));
+    return ToWindow(static_cast<float>(x * ix_ + y * iy_ + tx), static_cast<float>(x * jx_ + y * jy_ + ty));
   };
+  // One plain loop over the cached circle, which the compiler can keep in registers.
   if (const auto circle = UnitCircle(n); !circle.empty()) {
-    for (const auto& p : circle) add(p);
+    for (size_t i = 0; i < circle.size(); ++i) points[i] = place(circle[i]);
   } else {
-    for (int32_t i = 0; i < n; ++i) add(UnitCirclePointAt(i, n));
+    for (int32_t i = 0; i < n; ++i) points[static_cast<size_t>(i)] = place(UnitCirclePointAt(i, n));
   }
   RecordPolygon(points.data(), points.size(), Paint(cpu::Command::Kind::Polygon));
 }
