@@ -54,6 +54,7 @@ TEST(OggHalves, TheMusicTrackDecodesTheSameSampleForSample) {
     if (std::string(file.name) == "eggi2.ogg") music = &file;
   }
   ASSERT_NE(music, nullptr);
+  // The first decode lets the compiled-in pages go behind it; the second reads them back.
   auto stream = TRamStream::Create(music->data, music->size, 1, 0);
   const Outcome straight = Decode(*stream, 1);
   const Outcome halves = Decode(*stream, 2);
