@@ -18,7 +18,7 @@ namespace {
 constexpr int64_t kMaxFramesPerByte = 2048;
 
 // A contiguous read of this many bytes lets the bytes behind it go (see TStream::ReleaseRange).
-constexpr int32_t kReleaseStep = 256 * 1024;
+constexpr int32_t kReleaseStep = 64 * 1024;
 
 bool PromisesMoreThanItCanHold(int64_t frames, int64_t fileBytes) {
   return fileBytes > 0 && frames > fileBytes * kMaxFramesPerByte;

@@ -1,5 +1,6 @@
 #include "support/big_buffer.h"
 
+#include <cstring>
 #include <new>
 
 #if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
@@ -62,4 +63,11 @@ BigBuffer AllocateBigBuffer(size_t bytes, BigBufferPages pages) {
   (void)pages;
 #endif
   return BigBuffer(new uint8_t[bytes], BigBufferFree{0});
+}
+
+BigBuffer AllocateZeroedBigBuffer(size_t bytes) {
+  BigBuffer buffer = AllocateBigBuffer(bytes);
+  // Fresh mappings are zero already; writing them would only make every page resident.
+  if (buffer.get_deleter().mapped == 0 && bytes > 0) std::memset(buffer.get(), 0, bytes);
+  return buffer;
 }

@@ -21,3 +21,6 @@ inline constexpr size_t kBigBufferMinBytes = 128 * 1024;
 
 // `bytes` bytes, not initialised. Throws std::bad_alloc when there is no memory.
 BigBuffer AllocateBigBuffer(size_t bytes, BigBufferPages pages = BigBufferPages::Normal);
+// `bytes` bytes, all 0 (a mapped block is, without being written).
+BigBuffer AllocateZeroedBigBuffer(size_t bytes);
+
