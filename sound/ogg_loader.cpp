@@ -18,7 +18,10 @@ namespace {
 constexpr int64_t kMaxFramesPerByte = 2048;
 
 // A contiguous read of this many bytes lets the bytes behind it go (see TStream::ReleaseRange).
+// Each step starts a little before where the last one ended, so that the page the reader stood
+// in then (only whole pages go) goes with the next step.
 constexpr int32_t kReleaseStep = 64 * 1024;
+constexpr int32_t kReleaseOverlap = 16 * 1024;
 
 bool PromisesMoreThanItCanHold(int64_t frames, int64_t fileBytes) {
   return fileBytes > 0 && frames > fileBytes * kMaxFramesPerByte;
@@ -53,7 +56,10 @@ class TSharedStreamCursor : public TStream {
     if (_stream.Seek(_pos) != _pos) return 0;
     const int32_t got = _stream.Read(buf, count);
     _pos = _stream.Pos();
-    if (_pos - _runStart >= kReleaseStep) _stream.ReleaseRange(_runStart, _pos);
+    if (_pos - _runStart >= kReleaseStep) {
+      _stream.ReleaseRange(_runStart, _pos);
+      _runStart = _pos - kReleaseOverlap;
+    }
     return got;
   }
   int32_t Write(const void*, int32_t) override { return 0; }
