@@ -3,6 +3,7 @@
 
 #include "assets/embedded_files.h"
 #include "assets/stream.h"
+#include "support/file_pages.h"
 
 std::shared_ptr<TRamStream> TRamStream::Create(const void* buf, int32_t size, int32_t readable, int32_t writeable) {
   auto stream = std::make_shared<TRamStream>();
@@ -40,6 +41,14 @@ int32_t TRamStream::Write(const void* buf, int32_t count) {
   std::memcpy(_buf + _pos, buf, static_cast<size_t>(count));
   _pos += count;
   return count;
+}
+
+// Only memory mapped read-only from a file loses its pages (DropFilePages checks): a block the
+// program wrote, or one on the heap, stays as it is.
+void TRamStream::ReleaseRange(int32_t from, int32_t to) {
+  from = std::clamp(from, 0, _size);
+  to = std::clamp(to, from, _size);
+  if (to > from && _buf) DropFilePages(_buf + from, _buf + to);
 }
 
 std::shared_ptr<TStream> TRamStreamFactory::CreateStream(const Url&, const std::string& proto,

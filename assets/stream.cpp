@@ -26,6 +26,9 @@ int32_t TStreamWrapper::Flush() { return _stream ? _stream->Flush() : 0; }
 int32_t TStreamWrapper::Close() { return _stream ? _stream->Close() : 0; }
 int32_t TStreamWrapper::Read(void* buf, int32_t count) { return _stream ? _stream->Read(buf, count) : 0; }
 int32_t TStreamWrapper::Write(const void* buf, int32_t count) { return _stream ? _stream->Write(buf, count) : 0; }
+void TStreamWrapper::ReleaseRange(int32_t from, int32_t to) {
+  if (_stream) _stream->ReleaseRange(from, to);
+}
 
 int32_t TStreamStream::Close() {
   _stream.reset();

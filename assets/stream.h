@@ -30,6 +30,10 @@ class TIO {
   virtual int32_t Close() { return 0; }
   virtual int32_t Read(void* buf, int32_t count) = 0;
   virtual int32_t Write(const void* buf, int32_t count) = 0;
+  // A hint that bytes [from, to) will not be read again soon. A stream over a compiled-in file
+  // lets the memory pages that hold them go (they come back from the program's file when read
+  // again); other streams ignore it.
+  virtual void ReleaseRange(int32_t from, int32_t to) { (void)from, (void)to; }
 };
 
 class TStream : public TIO {
@@ -47,6 +51,7 @@ class TRamStream : public TStream {
   int32_t Seek(int32_t pos) override;
   int32_t Read(void* buf, int32_t count) override;
   int32_t Write(const void* buf, int32_t count) override;
+  void ReleaseRange(int32_t from, int32_t to) override;
 
   int32_t _pos = 0;
   int32_t _size = 0;
@@ -67,6 +72,7 @@ class TStreamWrapper : public TStream {
   int32_t Close() override;
   int32_t Read(void* buf, int32_t count) override;
   int32_t Write(const void* buf, int32_t count) override;
+  void ReleaseRange(int32_t from, int32_t to) override;
 
  protected:
   std::shared_ptr<TStream> _stream;

@@ -22,6 +22,12 @@ ImageSettings& Settings() {
   return settings;
 }
 
+// A masked image keys every frame whose pixels have no alpha of their own.
+bool KeyedBy(int32_t flags, const TPixmap* pixmap) {
+  return (flags & ImageMasked) && pixmap && IsPixelFormat(pixmap->format) &&
+         PixelFormatAlphaBits[pixmap->format] == 0;
+}
+
 std::shared_ptr<TImage> Finish(std::shared_ptr<TImage> image) {
   if (image && Settings().autoCenter) CenterImageHandle(image);
   return image;
@@ -76,10 +82,7 @@ std::shared_ptr<TPixmap> TImage::Lock(int32_t index, int32_t read, int32_t write
 
 void TImage::SetPixmap(int32_t index, std::shared_ptr<TPixmap> pixmap) {
   if (index < 0 || index >= FrameCount()) return;
-  if ((flags & ImageMasked) && pixmap && IsPixelFormat(pixmap->format) &&
-      PixelFormatAlphaBits[pixmap->format] == 0) {
-    pixmap = ApplyColorKey(*pixmap, mask_r, mask_g, mask_b);
-  }
+  if (KeyedBy(flags, pixmap.get())) pixmap = ApplyColorKey(*pixmap, mask_r, mask_g, mask_b);
   pixmaps[index] = std::move(pixmap);
   seqs[index] = 0;
   frames[index].reset();
@@ -105,9 +108,12 @@ std::shared_ptr<TImage> TImage::LoadAnim(const ImageSource& source, int32_t cell
   const int32_t down = pixmap->height / cellHeight;
   if (int64_t(firstCell) + cellCount > int64_t(across) * down) return nullptr;
   auto image = Create(cellWidth, cellHeight, cellCount, flags, maskRed, maskGreen, maskBlue);
+  // A keyed cell becomes a pixmap of its own when the key is applied; any other is copied out,
+  // so no cell keeps the whole sheet alive.
+  const bool keyed = KeyedBy(flags, pixmap.get());
   for (int32_t c = firstCell; c < firstCell + cellCount; ++c) {
-    const auto window = pixmap->Window((c % across) * cellWidth, (c / across) * cellHeight, cellWidth, cellHeight);
-    image->SetPixmap(c - firstCell, window->Copy());
+    auto window = pixmap->Window((c % across) * cellWidth, (c / across) * cellHeight, cellWidth, cellHeight);
+    image->SetPixmap(c - firstCell, keyed ? std::move(window) : window->Copy());
   }
   return image;
 }

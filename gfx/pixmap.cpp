@@ -18,6 +18,15 @@ uint8_t* TPixmap::PixelPtr(int32_t x, int32_t y) const {
 }
 
 std::shared_ptr<TPixmap> TPixmap::Create(int32_t width, int32_t height, int32_t format, int32_t align) {
+  return Allocate(width, height, format, align, true);
+}
+
+std::shared_ptr<TPixmap> TPixmap::CreateForOverwrite(int32_t width, int32_t height, int32_t format, int32_t align) {
+  return Allocate(width, height, format, align, false);
+}
+
+std::shared_ptr<TPixmap> TPixmap::Allocate(int32_t width, int32_t height, int32_t format, int32_t align,
+                                           bool zeroed) {
   if (width < 0 || height < 0 || !IsPixelFormat(format) || align < 1) {
     throw std::invalid_argument("Invalid pixmap size or format");
   }
@@ -26,13 +35,19 @@ std::shared_ptr<TPixmap> TPixmap::Create(int32_t width, int32_t height, int32_t 
   int64_t capacity = pitch * height;
   if (capacity > std::numeric_limits<int32_t>::max()) throw std::invalid_argument("Pixmap too large");
   auto pixmap = std::make_shared<TPixmap>(Token{});
-  pixmap->_buffer = std::make_unique<uint8_t[]>(static_cast<size_t>(std::max<int64_t>(capacity, 1)));
+  const auto bytes = static_cast<size_t>(std::max<int64_t>(capacity, 1));
+  pixmap->_buffer = zeroed ? AllocateZeroedBigBuffer(bytes) : AllocateBigBuffer(bytes);
   pixmap->pixels = pixmap->_buffer.get();
   pixmap->width = width;
   pixmap->height = height;
   pixmap->pitch = static_cast<int32_t>(pitch);
   pixmap->format = format;
   pixmap->capacity = static_cast<int32_t>(capacity);
+  if (!zeroed && pitch > rowBytes) {
+    for (int32_t y = 0; y < height; ++y) {
+      std::memset(pixmap->pixels + y * pitch + rowBytes, 0, static_cast<size_t>(pitch - rowBytes));
+    }
+  }
   return pixmap;
 }
 
@@ -57,7 +72,7 @@ std::shared_ptr<TPixmap> TPixmap::Window(int32_t x, int32_t y, int32_t w, int32_
 }
 
 std::shared_ptr<TPixmap> TPixmap::Copy() const {
-  auto copy = Create(width, height, format, 4);
+  auto copy = CreateForOverwrite(width, height, format, 4);
   size_t rowBytes = static_cast<size_t>(RowBytes());
   for (int32_t y = 0; y < height; ++y) std::memcpy(copy->PixelPtr(0, y), PixelPtr(0, y), rowBytes);
   return copy;
@@ -77,7 +92,9 @@ void TPixmap::Paste(const TPixmap& source, int32_t x, int32_t y) {
 }
 
 std::shared_ptr<TPixmap> TPixmap::Convert(int32_t newFormat) const {
-  auto result = Create(width, height, newFormat, 4);
+  // A source of no known format converts nothing: its result stays zero.
+  auto result = FormatBytes(format) > 0 ? CreateForOverwrite(width, height, newFormat, 4)
+                                        : Create(width, height, newFormat, 4);
   for (int32_t y = 0; y < height; ++y) ConvertPixelRow(PixelPtr(0, y), format, result->PixelPtr(0, y), newFormat, width);
   return result;
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "support/big_buffer.h"
+
 // Byte order is memory order, lowest address first.
 enum PixelFormat : int32_t {
   PixelFormatNone = 0,
@@ -51,6 +53,10 @@ class TPixmap : public std::enable_shared_from_this<TPixmap> {
   // Owned, zero-filled memory; pitch = (width * bytes per pixel + align - 1) / align * align.
   // Throws std::invalid_argument for a negative size, an unknown format or a size that does not fit.
   static std::shared_ptr<TPixmap> Create(int32_t width, int32_t height, int32_t format, int32_t align = 4);
+  // The same for a caller that writes every pixel of every row itself: only the padding at the
+  // rows' ends is cleared. A big pixmap's memory goes back to the system when it is freed.
+  static std::shared_ptr<TPixmap> CreateForOverwrite(int32_t width, int32_t height, int32_t format,
+                                                     int32_t align = 4);
   // Over memory that someone else owns and keeps alive (capacity -1).
   static std::shared_ptr<TPixmap> CreateStatic(uint8_t* pixels, int32_t width, int32_t height, int32_t pitch,
                                                int32_t format);
@@ -67,7 +73,9 @@ class TPixmap : public std::enable_shared_from_this<TPixmap> {
   std::shared_ptr<TPixmap> _source;    // the pixmap a window looks into
 
  private:
-  std::unique_ptr<uint8_t[]> _buffer;  // the owned memory when capacity >= 0
+  static std::shared_ptr<TPixmap> Allocate(int32_t width, int32_t height, int32_t format, int32_t align,
+                                           bool zeroed);
+  BigBuffer _buffer;  // the owned memory when capacity >= 0
 };
 
 // Runs of count pixels. Converting between equal formats copies; unknown formats convert nothing.

@@ -12,7 +12,7 @@ std::shared_ptr<TAudioSample> TAudioSample::Create(int32_t length, int32_t hertz
     throw std::length_error("Invalid audio sample length");
   }
   auto sample = std::make_shared<TAudioSample>();
-  sample->_owned = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(bytes));
+  sample->_owned = AllocateBigBuffer(static_cast<size_t>(bytes), BigBufferPages::Huge);
   sample->samples = sample->_owned.get();
   sample->length = length;
   sample->hertz = hertz;
@@ -32,7 +32,7 @@ std::shared_ptr<TAudioSample> TAudioSample::CreateStatic(uint8_t* samples, int32
   return sample;
 }
 
-std::unique_ptr<uint8_t[]> TAudioSample::TakeMemory() {
+BigBuffer TAudioSample::TakeMemory() {
   if (!_owned) return nullptr;
   samples = nullptr;
   length = 0;

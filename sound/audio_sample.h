@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "sound/sample_format.h"
+#include "support/big_buffer.h"
 
 class TAudioSample {
  public:
@@ -15,14 +16,15 @@ class TAudioSample {
   // A new sample in `format`; raises "Unimplemented sample format conversion" for an unknown code.
   virtual std::shared_ptr<TAudioSample> Convert(int32_t format);
 
-  // Owns length x bytes-per-frame bytes of uninitialised memory (an unknown format owns none).
+  // Owns length x bytes-per-frame bytes of uninitialised memory (an unknown format owns none),
+  // in huge pages where the system has them: a decode writes all of it at once.
   static std::shared_ptr<TAudioSample> Create(int32_t length, int32_t hertz, int32_t format);
   // Over memory the caller keeps alive for the sample's lifetime.
   static std::shared_ptr<TAudioSample> CreateStatic(uint8_t* samples, int32_t length, int32_t hertz, int32_t format);
 
   // Hands the bytes this sample owns to a new owner, so that they need not be copied; the sample
   // is left empty (no samples, length 0, capacity -1). Null when it owns none.
-  std::unique_ptr<uint8_t[]> TakeMemory();
+  BigBuffer TakeMemory();
 
   uint8_t* samples = nullptr;
   int32_t length = 0;
@@ -31,7 +33,7 @@ class TAudioSample {
   int32_t capacity = -1;
 
  private:
-  std::unique_ptr<uint8_t[]> _owned;
+  BigBuffer _owned;
 };
 
 // Converts `count` frames between two formats, through Stereo16BE. 8-bit v becomes the 16-bit value

@@ -111,10 +111,18 @@ int32_t ReadOggPcm(OggDecoderPtr& decoder, void* buffer, int32_t bytes) {
     decoder.reset();
     return result;
   }
-  if (!decoder) return -1;
+  bool endedEarly = false;
+  return ReadOggPcmPart(decoder, buffer, bytes, endedEarly);
+}
+
+int32_t ReadOggPcmPart(OggDecoderPtr& decoder, void* buffer, int32_t bytes, bool& endedEarly,
+                       const std::atomic<bool>* stop) {
+  endedEarly = false;
+  if (!decoder || !buffer) return -1;
   TOggDecoder::State& state = *decoder->_state;
   auto* at = static_cast<char*>(buffer);
   while (bytes > 0) {
+    if (stop && stop->load(std::memory_order_relaxed)) return -1;
     int bitstream = 0;
     const long got = ov_read(&state.file, at, bytes, 0, 2, 1, &bitstream);
     state.RaiseStreamFailure();
@@ -122,10 +130,27 @@ int32_t ReadOggPcm(OggDecoderPtr& decoder, void* buffer, int32_t bytes) {
     if (got == 0) {
       // The data ended before the length its last page promised: the rest stays silent.
       std::memset(at, 0, static_cast<size_t>(bytes));
+      endedEarly = true;
       return 0;
     }
     at += got;
     bytes -= static_cast<int32_t>(got);
   }
   return 0;
+}
+
+int64_t TellOggPcm(OggDecoderPtr& decoder) {
+  if (!decoder || !decoder->_state->open) return -1;
+  TOggDecoder::State& state = *decoder->_state;
+  const ogg_int64_t frame = ov_pcm_tell(&state.file);
+  state.RaiseStreamFailure();
+  return frame;
+}
+
+bool SeekOggPcm(OggDecoderPtr& decoder, int64_t frame) {
+  if (!decoder || !decoder->_state->open) return false;
+  TOggDecoder::State& state = *decoder->_state;
+  const int result = ov_pcm_seek(&state.file, frame);
+  state.RaiseStreamFailure();
+  return result == 0 && ov_pcm_tell(&state.file) == frame;
 }

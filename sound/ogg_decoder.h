@@ -2,6 +2,7 @@
 // The small decoding layer over the vorbisfile interface: a decoder reads an Ogg Vorbis stream
 // through four callbacks whose data source is the stream, and decodes into 16-bit signed
 // little-endian interleaved PCM.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -54,3 +55,14 @@ OggDecoderPtr OpenOggDecoder(TStream& stream, OggReadFunc read, OggSeekFunc seek
 // which is silence, and the decode counts as done. With a null `buffer` it releases the decoder
 // and returns the result of that release.
 int32_t ReadOggPcm(OggDecoderPtr& decoder, void* buffer, int32_t bytes);
+
+// ReadOggPcm for a part of a track: also tells whether the data ended before `bytes` bytes were
+// decoded (the rest is then zero-filled), and ends the decode with -1 as soon as `stop` is set.
+int32_t ReadOggPcmPart(OggDecoderPtr& decoder, void* buffer, int32_t bytes, bool& endedEarly,
+                       const std::atomic<bool>* stop = nullptr);
+
+// The frame the next read decodes, counted from the first frame of the stream; -1 on failure.
+int64_t TellOggPcm(OggDecoderPtr& decoder);
+// Positions the decoder at `frame` exactly: what it decodes from there is what a straight decode
+// gives from that frame on. False when the stream cannot be positioned there.
+bool SeekOggPcm(OggDecoderPtr& decoder, int64_t frame);

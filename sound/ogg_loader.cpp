@@ -1,6 +1,12 @@
 #include "sound/ogg_loader.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <future>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include "sound/ogg_decoder.h"
 
@@ -11,19 +17,117 @@ namespace {
 // byte. A longer promise would only make a few bytes claim gigabytes of memory, all of it silence.
 constexpr int64_t kMaxFramesPerByte = 2048;
 
+// A contiguous read of this many bytes lets the bytes behind it go (see TStream::ReleaseRange).
+// Each step starts a little before where the last one ended, so that the page the reader stood
+// in then (only whole pages go) goes with the next step.
+constexpr int32_t kReleaseStep = 64 * 1024;
+constexpr int32_t kReleaseOverlap = 16 * 1024;
+
 bool PromisesMoreThanItCanHold(int64_t frames, int64_t fileBytes) {
   return fileBytes > 0 && frames > fileBytes * kMaxFramesPerByte;
 }
+
+// A reading position of its own over a stream that two decoders share, one call at a time. The
+// bytes a decoder has read straight through are not read again (vorbisfile keeps what it needs),
+// so each run of contiguous reads is released behind the reader: the compressed track need not
+// stay in memory beside the decoded one.
+class TSharedStreamCursor : public TStream {
+ public:
+  TSharedStreamCursor(TStream& stream, std::mutex& lock, int32_t start)
+      : _stream(stream), _lock(lock), _pos(start), _runStart(start) {}
+  ~TSharedStreamCursor() override { ReleaseRun(); }
+  TSharedStreamCursor(const TSharedStreamCursor&) = delete;
+  TSharedStreamCursor& operator=(const TSharedStreamCursor&) = delete;
+
+  int32_t Pos() override { return _pos; }
+  int32_t Size() override {
+    std::lock_guard guard(_lock);
+    return _stream.Size();
+  }
+  int32_t Seek(int32_t pos) override {
+    std::lock_guard guard(_lock);
+    const int32_t reached = _stream.Seek(pos);
+    if (reached != _pos) EndRun(reached);
+    _pos = reached;
+    return reached;
+  }
+  int32_t Read(void* buf, int32_t count) override {
+    std::lock_guard guard(_lock);
+    if (_stream.Seek(_pos) != _pos) return 0;
+    const int32_t got = _stream.Read(buf, count);
+    _pos = _stream.Pos();
+    if (_pos - _runStart >= kReleaseStep) {
+      _stream.ReleaseRange(_runStart, _pos);
+      _runStart = _pos - kReleaseOverlap;
+    }
+    return got;
+  }
+  int32_t Write(const void*, int32_t) override { return 0; }
+
+  void ReleaseRun() {
+    std::lock_guard guard(_lock);
+    EndRun(_pos);
+  }
+
+ private:
+  // A jump ends the run of contiguous reads: what it read is done with.
+  void EndRun(int32_t newStart) {
+    if (_pos > _runStart) _stream.ReleaseRange(_runStart, _pos);
+    _runStart = newStart;
+  }
+
+  TStream& _stream;
+  std::mutex& _lock;
+  int32_t _pos;
+  int32_t _runStart;
+};
+
+OggDecoderPtr OpenOn(TStream& stream, int32_t& frames, int32_t& channels, int32_t& hertz) {
+  return OpenOggDecoder(stream, OggReadCallback, OggSeekCallback, OggCloseCallback, OggTellCallback, frames, channels,
+                        hertz);
+}
+
+// The second half, decoded by a decoder of its own placed at frame `from`.
+struct TailResult {
+  bool placed = false;  // false: the second decoder could not be placed; the first goes on instead
+  int32_t code = 0;     // ReadOggPcm's result
+};
+
+TailResult DecodeTail(TStream& stream, std::mutex& lock, int32_t start, int32_t frames, int32_t from, uint8_t* out,
+                      int32_t bytes, const std::atomic<bool>& stop) {
+  TSharedStreamCursor cursor(stream, lock, start);
+  OggDecoderPtr decoder;
+  try {
+    int32_t tailFrames = -1, channels = 0, hertz = 0;
+    decoder = OpenOn(cursor, tailFrames, channels, hertz);
+    // A failure to place it is no failure of the track: the first decoder carries on instead.
+    if (!decoder || tailFrames != frames || !SeekOggPcm(decoder, from)) return {};
+  } catch (const std::exception&) {
+    return {};
+  }
+  bool endedEarly = false;
+  TailResult result{true, ReadOggPcmPart(decoder, out, bytes, endedEarly, &stop)};
+  ReadOggPcm(decoder, nullptr, 0);
+  return result;
+}
+
+// Sets the flag when the scope is left, however it is left.
+struct RaiseOnExit {
+  std::atomic<bool>& flag;
+  ~RaiseOnExit() { flag = true; }
+};
 }  // namespace
 
-std::shared_ptr<TAudioSample> TAudioSampleLoaderOGG::LoadAudioSample(TStream& stream) {
+std::shared_ptr<TAudioSample> DecodeOggSample(TStream& stream, int32_t parts, int32_t minSplitFrames) {
   // A stream that cannot tell its size (0) is not bounded here.
-  const int64_t fileBytes = int64_t{stream.Size()} - stream.Pos();
+  const int32_t start = stream.Pos();
+  const int64_t fileBytes = int64_t{stream.Size()} - start;
+  std::mutex lock;
+  TSharedStreamCursor cursor(stream, lock, start);
   int32_t frames = -1;
   int32_t channels = 0;
   int32_t hertz = 0;
-  OggDecoderPtr decoder = OpenOggDecoder(stream, OggReadCallback, OggSeekCallback, OggCloseCallback,
-                                         OggTellCallback, frames, channels, hertz);
+  OggDecoderPtr decoder = OpenOn(cursor, frames, channels, hertz);
   if (!decoder) return nullptr;
   // The formats hold one or two channels, and the whole track must fit one 32-bit byte count.
   const int64_t bytes = int64_t{frames} * 2 * channels;
@@ -33,9 +137,43 @@ std::shared_ptr<TAudioSample> TAudioSampleLoaderOGG::LoadAudioSample(TStream& st
     return nullptr;
   }
   auto sample = TAudioSample::Create(frames, hertz, channels == 1 ? Mono16LE : Stereo16LE);
-  const int32_t result = ReadOggPcm(decoder, sample->samples, static_cast<int32_t>(bytes));
+  const int32_t frameBytes = 2 * channels;
+  // Split only where frames count from 0 here, as the second decoder's positions do.
+  const bool halves = parts >= 2 && frames >= std::max(minSplitFrames, 2) && TellOggPcm(decoder) == 0;
+  const int32_t split = halves ? frames / 2 : frames;
+  uint8_t* const tail = sample->samples + int64_t{split} * frameBytes;
+  const int32_t tailBytes = (frames - split) * frameBytes;
+
+  std::atomic<bool> stop{false};
+  std::future<TailResult> second;  // waited for before `sample` goes, whatever happens
+  if (split < frames) {
+    second = std::async(std::launch::async, DecodeTail, std::ref(stream), std::ref(lock), start, frames, split, tail,
+                        tailBytes, std::cref(stop));
+  }
+  int32_t result = 0;
+  {
+    RaiseOnExit stopTail{stop};  // the second half is not wanted once the first has failed
+    bool endedEarly = false;
+    result = ReadOggPcmPart(decoder, sample->samples, split * frameBytes, endedEarly);
+    if (split < frames && result == 0) {
+      if (endedEarly) {
+        // The data ended inside the first half: all that follows is silence, as in one pass.
+        stop = true;
+        second.wait();
+        std::memset(tail, 0, static_cast<size_t>(tailBytes));
+      } else {
+        const TailResult done = second.get();  // a failure of the stream there is raised here
+        result = done.placed ? done.code : ReadOggPcm(decoder, tail, tailBytes);
+      }
+    }
+  }
   ReadOggPcm(decoder, nullptr, 0);
   return result == 0 ? sample : nullptr;
+}
+
+std::shared_ptr<TAudioSample> TAudioSampleLoaderOGG::LoadAudioSample(TStream& stream) {
+  static const bool twoCores = std::thread::hardware_concurrency() >= 2;
+  return DecodeOggSample(stream, twoCores ? 2 : 1);
 }
 
 void StartOggLoader() { static TAudioSampleLoaderOGG loader; }

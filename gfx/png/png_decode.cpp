@@ -8,6 +8,7 @@
 #include <exception>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -42,12 +43,30 @@ void OnPngRead(png_structp png, png_bytep data, size_t length) {
   if (failed) png_error(png, "stream failure");
 }
 
-// The only frame that libpng may jump back into; it holds no C++ objects.
-__attribute__((noinline)) bool ReadImage(png_structp png, png_infop info) {
+// The only frames that libpng may jump back into; they hold no C++ objects.
+// The header, and the transforms: 16-bit samples stripped to 8 bits; palettes, grey below 8 bits
+// and tRNS expanded; grey with alpha widened to RGBA, which is how the pixmap holds it.
+__attribute__((noinline)) bool ReadHeader(png_structp png, png_infop info) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_sig_bytes(png, 8);
   png_set_user_limits(png, kMaxSide, kMaxSide);
-  png_read_png(png, info, PNG_TRANSFORM_STRIP_16 | PNG_TRANSFORM_EXPAND, nullptr);
+  png_read_info(png, info);
+  const png_byte colourType = png_get_color_type(png, info);
+  const bool greyWithAlpha = colourType == PNG_COLOR_TYPE_GRAY_ALPHA ||
+                             (colourType == PNG_COLOR_TYPE_GRAY && png_get_valid(png, info, PNG_INFO_tRNS));
+  png_set_strip_16(png);
+  png_set_expand(png);
+  if (greyWithAlpha) png_set_gray_to_rgb(png);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  return true;
+}
+
+// Every row straight into its place, then the rest of the file (its checksums included).
+__attribute__((noinline)) bool ReadRows(png_structp png, png_infop info, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_image(png, rows);
+  png_read_end(png, info);
   return true;
 }
 
@@ -64,34 +83,21 @@ struct StreamCloser {
   ~StreamCloser() { stream.Close(); }
 };
 
-// Builds the pixmap from libpng's rows (all 8 bits per sample after the transforms).
-std::shared_ptr<TPixmap> PixmapFromRows(png_structp png, png_infop info) {
+// The pixmap the decoded rows go to (all 8 bits per sample after the transforms), or null.
+std::shared_ptr<TPixmap> PixmapFor(png_structp png, png_infop info) {
   const auto width = static_cast<int32_t>(png_get_image_width(png, info));
   const auto height = static_cast<int32_t>(png_get_image_height(png, info));
-  png_bytepp rows = png_get_rows(png, info);
-  if (png_get_bit_depth(png, info) != 8 || !rows) return nullptr;
+  if (png_get_bit_depth(png, info) != 8) return nullptr;
   int32_t format;
   switch (png_get_color_type(png, info)) {
     case PNG_COLOR_TYPE_GRAY: format = I8; break;
     case PNG_COLOR_TYPE_RGB: format = Rgb888; break;
-    case PNG_COLOR_TYPE_RGB_ALPHA: format = Rgba8888; break;
-    case PNG_COLOR_TYPE_GRAY_ALPHA: format = Rgba8888; break;
+    case PNG_COLOR_TYPE_RGB_ALPHA: format = Rgba8888; break;  // also grey with alpha, widened
     default: return nullptr;
   }
-  auto pixmap = TPixmap::Create(width, height, format, 4);
-  const bool greyAlpha = png_get_color_type(png, info) == PNG_COLOR_TYPE_GRAY_ALPHA;
-  for (int32_t y = 0; y < height; ++y) {
-    const uint8_t* src = rows[y];
-    uint8_t* dst = pixmap->PixelPtr(0, y);
-    if (!greyAlpha) {
-      std::memcpy(dst, src, static_cast<size_t>(pixmap->RowBytes()));
-      continue;
-    }
-    for (int32_t x = 0; x < width; ++x, src += 2, dst += 4) {
-      dst[0] = dst[1] = dst[2] = src[0];
-      dst[3] = src[1];
-    }
-  }
+  // The decoder writes every row whole.
+  auto pixmap = TPixmap::CreateForOverwrite(width, height, format, 4);
+  if (png_get_rowbytes(png, info) != static_cast<size_t>(pixmap->RowBytes())) return nullptr;
   return pixmap;
 }
 
@@ -102,6 +108,7 @@ std::shared_ptr<TPixmap> DecodePngPixmap(const Url& url) {
   if (!stream) return nullptr;
   StreamCloser closer{*stream};
 
+  const int32_t start = stream->Pos();
   png_byte signature[8];
   stream->ReadBytes(signature, 8);  // a file shorter than that fails as a stream
   if (png_sig_cmp(signature, 0, 8) != 0) return nullptr;
@@ -115,15 +122,27 @@ std::shared_ptr<TPixmap> DecodePngPixmap(const Url& url) {
   if (!structs.info) return nullptr;
   png_set_read_fn(structs.png, &context, OnPngRead);
 
-  if (!ReadImage(structs.png, structs.info)) {
+  if (!ReadHeader(structs.png, structs.info)) {
     if (context.failure) std::rethrow_exception(context.failure);
     return nullptr;  // "PNG ERROR": libpng rejected the data
   }
+  std::shared_ptr<TPixmap> pixmap;
+  std::vector<png_bytep> rows;
   try {
-    return PixmapFromRows(structs.png, structs.info);
+    pixmap = PixmapFor(structs.png, structs.info);
+    if (!pixmap) return nullptr;
+    rows.resize(static_cast<size_t>(pixmap->height));
+    for (int32_t y = 0; y < pixmap->height; ++y) rows[static_cast<size_t>(y)] = pixmap->PixelPtr(0, y);
   } catch (const std::invalid_argument&) {
     return nullptr;  // dimensions no pixmap can hold
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
+  if (!ReadRows(structs.png, structs.info, rows.data())) {
+    if (context.failure) std::rethrow_exception(context.failure);
+    return nullptr;  // "PNG ERROR"
+  }
+  // A picture is decoded once: the file's bytes need not stay in memory beside its pixels.
+  stream->ReleaseRange(start, stream->Pos());
+  return pixmap;
 }

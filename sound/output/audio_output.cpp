@@ -23,13 +23,13 @@ int32_t TAudioOutput::CreateStaticBuffer(const TPcmFormat& format, int32_t bytes
   if (_released) return OutputReleased;
   int32_t frameBytes = 0;
   if (const int32_t error = CheckBuffer(format, bytes, frameBytes)) return error;
-  auto memory = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(bytes));
+  BigBuffer memory = AllocateBigBuffer(static_cast<size_t>(bytes));
   // Silence until filled: 0 for signed 16-bit, 128 for unsigned 8-bit.
   std::fill_n(memory.get(), bytes, format.bitsPerSample == 8 ? 128 : 0);
   return AdoptStaticBuffer(format, std::move(memory), bytes, flags, buffer);
 }
 
-int32_t TAudioOutput::AdoptStaticBuffer(const TPcmFormat& format, std::unique_ptr<uint8_t[]> memory, int32_t bytes,
+int32_t TAudioOutput::AdoptStaticBuffer(const TPcmFormat& format, BigBuffer memory, int32_t bytes,
                                         int32_t flags, std::shared_ptr<TOutputBuffer>& buffer) {
   buffer = nullptr;
   if (_released) return OutputReleased;

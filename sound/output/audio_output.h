@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sound/output/output_buffer.h"
+#include "support/big_buffer.h"
 
 class TAudioOutput : public std::enable_shared_from_this<TAudioOutput> {
  public:
@@ -20,7 +21,7 @@ class TAudioOutput : public std::enable_shared_from_this<TAudioOutput> {
                              std::shared_ptr<TOutputBuffer>& buffer);
   // The same over `bytes` bytes of audio already in `memory`, which the buffer takes over: no
   // copy is made. On an error the memory is freed.
-  int32_t AdoptStaticBuffer(const TPcmFormat& format, std::unique_ptr<uint8_t[]> memory, int32_t bytes,
+  int32_t AdoptStaticBuffer(const TPcmFormat& format, BigBuffer memory, int32_t bytes,
                             int32_t flags, std::shared_ptr<TOutputBuffer>& buffer);
   // Closes the device. Every buffer falls silent; no new buffer can be made.
   void Release();

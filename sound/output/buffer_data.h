@@ -5,13 +5,14 @@
 #include <memory>
 
 #include "sound/output/output_buffer.h"
+#include "support/big_buffer.h"
 
 struct TOutputBuffer::Data {
   TPcmFormat format;
   int32_t flags = 0;
   int32_t frameBytes = 0;
   int32_t frames = 0;
-  std::unique_ptr<uint8_t[]> bytes;  // frames x frameBytes of them
+  BigBuffer bytes;  // frames x frameBytes of them
   size_t size = 0;
   bool locked = false;
 };

@@ -217,6 +217,53 @@ TEST(ColorKey, KeyBecomesTransparentWithNeighbourMean) {
   }
 }
 
+// The rule, pixel by pixel through ReadPixel: what the key pass must give on any picture.
+uint32_t KeyedByTheRule(const TPixmap& src, int32_t x, int32_t y, uint32_t key) {
+  auto rgb = [&](int32_t px, int32_t py) { return src.ReadPixel(px, py) & 0xFFFFFF; };
+  if (rgb(x, y) != key) return 0xFF000000u | rgb(x, y);
+  uint32_t sum[3] = {0, 0, 0}, n = 0;
+  for (int32_t ny = y - 1; ny <= y + 1; ++ny) {
+    for (int32_t nx = x - 1; nx <= x + 1; ++nx) {
+      if (nx < 0 || ny < 0 || nx >= src.width || ny >= src.height || rgb(nx, ny) == key) continue;
+      for (int c = 0; c < 3; ++c) sum[c] += rgb(nx, ny) >> (16 - 8 * c) & 0xFF;
+      ++n;
+    }
+  }
+  return n == 0 ? 0 : (sum[0] / n) << 16 | (sum[1] / n) << 8 | sum[2] / n;
+}
+
+TEST(ColorKey, EveryPixelOfALargerPictureFollowsTheRule) {
+  // Pictures taller than three rows, a third of their pixels the key; a window whose rows are
+  // longer than its width, and a grey one.
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  auto sheet = TPixmap::Create(23, 9, Rgb888, 4);
+  for (int32_t y = 0; y < 9; ++y)
+    for (int32_t x = 0; x < 23; ++x) sheet->WritePixel(x, y, next() % 3 == 0 ? 0xFF102030 : 0xFF000000 | next());
+  auto grey = TPixmap::Create(6, 7, I8, 4);
+  for (int32_t y = 0; y < 7; ++y)
+    for (int32_t x = 0; x < 6; ++x) grey->WritePixel(x, y, next() % 2 ? 0xFF303030 : 0xFF000000 | (next() % 200) * 0x010101);
+  struct Case {
+    const char* name;
+    std::shared_ptr<TPixmap> source;
+    uint32_t key;
+  } cases[] = {
+      {"whole", sheet, 0x102030},
+      {"window", sheet->Window(5, 2, 11, 6), 0x102030},
+      {"rgba", sheet->Convert(Rgba8888), 0x102030},
+      {"grey", grey, 0x303030},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto keyed = ApplyColorKey(*c.source, c.key >> 16, c.key >> 8 & 0xFF, c.key & 0xFF);
+    ASSERT_EQ(keyed->width, c.source->width);
+    ASSERT_EQ(keyed->height, c.source->height);
+    for (int32_t y = 0; y < keyed->height; ++y)
+      for (int32_t x = 0; x < keyed->width; ++x)
+        ASSERT_EQ(keyed->ReadPixel(x, y), KeyedByTheRule(*c.source, x, y, c.key)) << x << "," << y;
+  }
+}
+
 TEST(ColorKey, OtherKeyColours) {
   auto src = RgbPixmap({{0xFFFF00FF, 0xFF000000}});
   auto keyed = ApplyColorKey(*src, 255, 0, 255);

@@ -1,0 +1,96 @@
+// Letting go of a compiled-in file's pages once it has been read through: the memory leaves the
+// process, the bytes read again are still the file's, and memory that is not a read-only
+// mapping of a file is never touched.
+#include <gtest/gtest.h>
+
+#ifdef INTRO_HAVE_ASSETS_DATA
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "assets/embedded_files.h"
+#include "assets/stream.h"
+#include "support/file_pages.h"
+
+namespace {
+
+// Resident kilobytes of the mapping that holds `address` (/proc/self/smaps), -1 when not found.
+long ResidentKbOfMappingAt(const void* address) {
+  FILE* smaps = std::fopen("/proc/self/smaps", "r");
+  if (!smaps) return -1;
+  const auto at = reinterpret_cast<unsigned long>(address);
+  char line[512];
+  bool inside = false;
+  long kb = -1;
+  while (std::fgets(line, sizeof line, smaps)) {
+    unsigned long begin = 0, end = 0;
+    if (std::sscanf(line, "%lx-%lx", &begin, &end) == 2) {
+      inside = at >= begin && at < end;  // the line that opens a mapping
+    } else if (inside && std::sscanf(line, "Rss: %ld kB", &kb) == 1) {
+      break;
+    }
+  }
+  std::fclose(smaps);
+  return kb;
+}
+
+std::vector<uint8_t> ReadAll(TStream& stream) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(stream.Size()));
+  stream.Seek(0);
+  stream.ReadBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
+  return bytes;
+}
+
+TEST(ReleasedPages, TheMusicFilesPagesGoAndItsBytesComeBackFromTheProgramFile) {
+  for (const CompiledFile& file : CompiledFiles()) RegisterEmbeddedFile(file.name, file.data, file.size);
+  StartStreamModule();
+  std::ifstream in(std::string(INTRO_SOURCE_DIR) + "/assets/eggi2.ogg", std::ios::binary);
+  const std::vector<uint8_t> disk{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const uint8_t* data = EmbeddedFileData("eggi2.ogg");
+  ASSERT_NE(data, nullptr);
+
+  auto stream = OpenReadStream(std::string("incbin::eggi2.ogg"));
+  ASSERT_NE(stream, nullptr);
+  ASSERT_EQ(ReadAll(*stream), disk);
+  const long readKb = ResidentKbOfMappingAt(data);
+  stream->ReleaseRange(0, stream->Size());
+  const long releasedKb = ResidentKbOfMappingAt(data);
+  // All but the two pages it shares with its neighbours (1.7 MB of the file's 1.78 MB).
+  EXPECT_GE(readKb - releasedKb, static_cast<long>(disk.size() / 1024) - 8) << readKb << " kB, then " << releasedKb;
+
+  // A second reader, and the first once more, read the file's bytes.
+  auto again = OpenReadStream(std::string("incbin::eggi2.ogg"));
+  EXPECT_EQ(ReadAll(*again), disk);
+  stream->ReleaseRange(1000, 900000);
+  EXPECT_EQ(ReadAll(*stream), disk);
+}
+
+TEST(ReleasedPages, MemoryThatIsNotAReadOnlyFileMappingIsLeftAlone) {
+  static uint8_t written[5 * 4096];  // the program's own writable data
+  std::memset(written, 0x5A, sizeof written);
+  std::vector<uint8_t> heap(5 * 4096, 0xA5);
+  struct Case {
+    const char* what;
+    uint8_t* bytes;
+    size_t size;
+    uint8_t fill;
+  } cases[] = {{"writable data", written, sizeof written, 0x5A}, {"the heap", heap.data(), heap.size(), 0xA5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(DropFilePages(c.bytes, c.bytes + c.size));
+    auto stream = TRamStream::Create(c.bytes, static_cast<int32_t>(c.size), 1, 0);
+    stream->ReleaseRange(0, stream->Size());
+    EXPECT_EQ(std::count(c.bytes, c.bytes + c.size, c.fill), static_cast<ptrdiff_t>(c.size));
+  }
+  // Out of range and empty requests are harmless.
+  auto stream = TRamStream::Create(heap.data(), static_cast<int32_t>(heap.size()), 1, 0);
+  stream->ReleaseRange(-100, 1 << 30);
+  stream->ReleaseRange(50, 10);
+  EXPECT_EQ(heap[0], 0xA5);
+}
+
+}  // namespace
+#endif
