@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "gfx/pixmap.h"
 
 namespace cpu {
@@ -89,6 +93,66 @@ inline Tap TapAt(float t, int32_t last) {
   return {std::clamp(i, 0, last), std::clamp(i + 1, 0, last), static_cast<uint32_t>(s & 0xFF)};
 }
 
+#if defined(__SSE2__)
+// Lerp on four texels at once, in 16-bit lanes: the same sums, none of which reaches 65536.
+struct Weights4 {
+  __m128i lo, hi;  // b's weight for texels 0-1 and 2-3, in each channel's lane
+  static Weights4 Same(uint32_t w) {
+    const __m128i v = _mm_set1_epi16(static_cast<int16_t>(w));
+    return {v, v};
+  }
+  static Weights4 Each(__m128i w) {  // one weight per 32-bit lane
+    const __m128i pair = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+    return {_mm_unpacklo_epi32(pair, pair), _mm_unpackhi_epi32(pair, pair)};
+  }
+};
+inline __m128i Lerp4(__m128i a, __m128i b, const Weights4& w) {
+  const __m128i zero = _mm_setzero_si128(), whole = _mm_set1_epi16(256), half = _mm_set1_epi16(128);
+  const auto mix = [&](__m128i a16, __m128i b16, __m128i w16) {
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a16, _mm_sub_epi16(whole, w16)), _mm_mullo_epi16(b16, w16));
+    return _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
+  };
+  const __m128i lo = mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), w.lo);
+  const __m128i hi = mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), w.hi);
+  return _mm_packus_epi16(lo, hi);
+}
+
+// start + step * i for the four pixels from i, as the scalar code rounds it.
+inline __m128 At4(__m128 start, __m128 step, int32_t i) {
+  return _mm_add_ps(start, _mm_mul_ps(step, _mm_cvtepi32_ps(_mm_setr_epi32(i, i + 1, i + 2, i + 3))));
+}
+
+// FixedTexel of four coordinates: the clamp (NaN to the low end: max returns its second
+// operand then), then the floor.
+inline __m128i FixedTexel4(__m128 t) {
+  __m128 scaled = _mm_sub_ps(_mm_mul_ps(t, _mm_set1_ps(256.0f)), _mm_set1_ps(128.0f));
+  scaled = _mm_min_ps(_mm_max_ps(scaled, _mm_set1_ps(-1.0e9f)), _mm_set1_ps(1.0e9f));
+  const __m128i i = _mm_cvttps_epi32(scaled);
+  return _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(scaled, _mm_cvtepi32_ps(i))));
+}
+
+// Each lane clamped to 0..last.
+inline __m128i Clamp4(__m128i v, __m128i last) {
+  v = _mm_andnot_si128(_mm_cmplt_epi32(v, _mm_setzero_si128()), v);
+  const __m128i above = _mm_cmpgt_epi32(v, last);
+  return _mm_or_si128(_mm_and_si128(above, last), _mm_andnot_si128(above, v));
+}
+
+// The four words of texels at the four indices.
+inline __m128i Gather4(const uint32_t* texels, __m128i index) {
+  alignas(16) int32_t k[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(k), index);
+  return _mm_setr_epi32(static_cast<int32_t>(texels[k[0]]), static_cast<int32_t>(texels[k[1]]),
+                        static_cast<int32_t>(texels[k[2]]), static_cast<int32_t>(texels[k[3]]));
+}
+#endif
+
+// Room for n texels; the buffer only grows, so a warm thread allocates nothing.
+uint32_t* Room(std::vector<uint32_t>& buffer, int32_t n) {
+  if (buffer.size() < static_cast<size_t>(n)) buffer.resize(static_cast<size_t>(n));
+  return buffer.data();
+}
+
 // Row y of the padded texture (y up to LastIndex), or null for a row of transparent black.
 const uint32_t* PaddedRow(const Texture& t, int32_t y) {
   return y > t.pictureHeight ? nullptr : t.Row(std::min(y, t.pictureHeight - 1));
@@ -105,8 +169,7 @@ const uint32_t* RowTexels(const Texture& t, int32_t y, int32_t lo, int32_t hi, s
   const uint32_t* row = PaddedRow(t, y);
   const int32_t pw = t.pictureWidth;
   if (row && hi < pw) return row + lo;
-  buffer.resize(static_cast<size_t>(hi - lo + 1));
-  uint32_t* out = buffer.data();
+  uint32_t* out = Room(buffer, hi - lo + 1);
   for (int32_t x = lo; x <= std::min(hi, pw - 1); ++x) out[x - lo] = row ? row[x] : 0;
   FillPadding(pw, row ? row[pw - 1] : 0, lo, hi, out);
   return out;
@@ -120,11 +183,19 @@ const uint32_t* BlendedTexels(const Texture& t, const Tap& ty, int32_t lo, int32
   const uint32_t* top = PaddedRow(t, ty.a);
   const uint32_t* bottom = PaddedRow(t, ty.b);
   const int32_t pw = t.pictureWidth;
-  buffer.resize(static_cast<size_t>(hi - lo + 1));
-  uint32_t* out = buffer.data();
+  uint32_t* out = Room(buffer, hi - lo + 1);
   const int32_t inside = std::min(hi, pw - 1);
   if (top && bottom) {
-    for (int32_t x = lo; x <= inside; ++x) out[x - lo] = Lerp(top[x], bottom[x], ty.w);
+    int32_t x = lo;
+#if defined(__SSE2__)
+    const Weights4 weights = Weights4::Same(ty.w);
+    for (; x + 3 <= inside; x += 4) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + x));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + x));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (x - lo)), Lerp4(a, b, weights));
+    }
+#endif
+    for (; x <= inside; ++x) out[x - lo] = Lerp(top[x], bottom[x], ty.w);
   } else {
     for (int32_t x = lo; x <= inside; ++x) out[x - lo] = Lerp(top ? top[x] : kBlack, bottom ? bottom[x] : kBlack, ty.w);
   }
@@ -161,7 +232,18 @@ void SampleRow(const Texture& texture, const TexelMapping& map, int32_t row, int
       const int32_t last = std::min(ClampIndex(at(u0, du, count - 1), w), lastX);
       const int32_t lo = std::min(first, last);
       const uint32_t* texels = RowTexels(texture, y, lo, std::max(first, last), rowBuffer);
-      for (int32_t i = 0; i < count; ++i) out[i] = texels[std::min(ClampIndex(at(u0, du, i), w), lastX) - lo];
+      int32_t i = 0;
+#if defined(__SSE2__)
+      // ClampIndex and the limit at once: max sends NaN and negatives to 0, min stops at lastX.
+      const __m128 start = _mm_set1_ps(u0), step = _mm_set1_ps(du), limit = _mm_set1_ps(float(lastX));
+      const __m128i lo4 = _mm_set1_epi32(lo);
+      for (; i + 4 <= count; i += 4) {
+        const __m128 t = _mm_min_ps(_mm_max_ps(At4(start, step, i), _mm_setzero_ps()), limit);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         Gather4(texels, _mm_sub_epi32(_mm_cvttps_epi32(t), lo4)));
+      }
+#endif
+      for (; i < count; ++i) out[i] = texels[std::min(ClampIndex(at(u0, du, i), w), lastX) - lo];
       return;
     }
     for (int32_t i = 0; i < count; ++i)
@@ -183,7 +265,20 @@ void SampleRow(const Texture& texture, const TexelMapping& map, int32_t row, int
       }
       return;
     }
-    for (int32_t i = 0; i < count; ++i) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128 start = _mm_set1_ps(u0), step = _mm_set1_ps(du);
+    const __m128i last4 = _mm_set1_epi32(lastX), lo4 = _mm_set1_epi32(lo), one = _mm_set1_epi32(1);
+    for (; i + 4 <= count; i += 4) {
+      const __m128i s = FixedTexel4(At4(start, step, i));
+      const __m128i whole = _mm_srai_epi32(s, 8);
+      const __m128i a = _mm_sub_epi32(Clamp4(whole, last4), lo4);
+      const __m128i b = _mm_sub_epi32(Clamp4(_mm_add_epi32(whole, one), last4), lo4);
+      const Weights4 weights = Weights4::Each(_mm_and_si128(s, _mm_set1_epi32(0xFF)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), Lerp4(Gather4(texels, a), Gather4(texels, b), weights));
+    }
+#endif
+    for (; i < count; ++i) {
       const Tap tx = TapAt(at(u0, du, i), lastX);
       out[i] = Lerp(texels[tx.a - lo], texels[tx.b - lo], tx.w);
     }
