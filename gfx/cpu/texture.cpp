@@ -225,7 +225,11 @@ void SampleRow(const Texture& texture, const TexelMapping& map, int32_t row, int
         const int32_t base = static_cast<int32_t>(std::floor(u0));
         const int32_t lo = std::clamp(base, 0, lastX), hi = std::clamp(base + count - 1, 0, lastX);
         const uint32_t* texels = RowTexels(texture, y, lo, hi, rowBuffer);
-        for (int32_t i = 0; i < count; ++i) out[i] = texels[std::clamp(base + i, 0, lastX) - lo];
+        // The pixels whose texel lies inside are a straight copy; the clamp only at the ends.
+        const int32_t begin = std::clamp(-base, 0, count), end = std::clamp(lastX + 1 - base, begin, count);
+        for (int32_t i = 0; i < begin; ++i) out[i] = texels[std::clamp(base + i, 0, lastX) - lo];
+        std::memcpy(out + begin, texels + (base + begin - lo), static_cast<size_t>(end - begin) * 4);
+        for (int32_t i = end; i < count; ++i) out[i] = texels[std::clamp(base + i, 0, lastX) - lo];
         return;
       }
       const int32_t first = std::min(ClampIndex(at(u0, du, 0), w), lastX);
@@ -259,10 +263,28 @@ void SampleRow(const Texture& texture, const TexelMapping& map, int32_t row, int
       // Texel for pixel: every sample has the same weight, and the taps move one texel a pixel.
       const int32_t base = FixedTexel(u0) >> 8;
       const uint32_t wx = static_cast<uint32_t>(FixedTexel(u0) & 0xFF);
-      for (int32_t i = 0; i < count; ++i) {
+      const auto one = [&](int32_t i) {
         const uint32_t a = texels[std::clamp(base + i, 0, lastX) - lo];
         out[i] = wx ? Lerp(a, texels[std::clamp(base + i + 1, 0, lastX) - lo], wx) : a;
+      };
+      // Where both taps lie inside, the pixels take consecutive texels: a copy, or one weight.
+      const int32_t begin = std::clamp(-base, 0, count), end = std::clamp(lastX - base, begin, count);
+      int32_t i = 0;
+      for (; i < begin; ++i) one(i);
+      if (wx == 0) {
+        std::memcpy(out + begin, texels + (base + begin - lo), static_cast<size_t>(end - begin) * 4);
+        i = end;
       }
+#if defined(__SSE2__)
+      const Weights4 weights = Weights4::Same(wx);
+      for (; i + 4 <= end; i += 4) {
+        const uint32_t* t = texels + (base + i - lo);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         Lerp4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 1)), weights));
+      }
+#endif
+      for (; i < count; ++i) one(i);
       return;
     }
     int32_t i = 0;

@@ -80,6 +80,7 @@ TEST_P(TextureEdges, EverySampleAtAndBeyondTheEdgesIsThePaddedTexture) {
     bool filtered;
     int scale;       // pixels per texel
     int sx, sy, sw, sh;  // the source rectangle drawn, in texels, reaching past the picture
+    float shift = 0;     // of the quad to the right, under half a pixel: texel centres off the pixel centres
   };
   const Case cases[] = {
       {1, 1, Rgba8888, false, 1, -2, -2, 5, 5},     // 1 x 1: every sample is the one texel
@@ -95,11 +96,14 @@ TEST_P(TextureEdges, EverySampleAtAndBeyondTheEdgesIsThePaddedTexture) {
       {16384, 2, Rgba8888, false, 1, 16378, -1, 10, 4},  // the largest side
       {16384, 2, Rgba8888, true, 2, 16379, -1, 8, 4},
       {16383, 3, Rgba8888, true, 2, 16378, 1, 8, 4},     // the largest side, one padding column
+      {5, 3, Rgba8888, true, 1, -1, -1, 12, 7, 0.25f},   // pixel for texel, a quarter off: one weight
+      {6, 2, Rgba8888, false, 1, -2, 0, 12, 3, 0.375f},
+      {16384, 1, Rgba8888, true, 1, 16370, 0, 20, 2, 0.5f},
   };
   for (const Case& c : cases) {
     std::ostringstream name;
     name << c.w << " x " << c.h << (c.filtered ? " filtered" : " nearest") << " scale " << c.scale << " from ("
-         << c.sx << ", " << c.sy << ")";
+         << c.sx << ", " << c.sy << ") shifted " << c.shift;
     auto picture = Colourful(c.w, c.h, c.format);
     auto image = LoadImageFile(picture, c.filtered ? ImageFiltered : 0);
     ASSERT_TRUE(image) << name.str();
@@ -112,13 +116,14 @@ TEST_P(TextureEdges, EverySampleAtAndBeyondTheEdgesIsThePaddedTexture) {
     ClearFrame();
     constexpr int kLeft = 10, kTop = 20;
     const int pw = c.sw * c.scale, ph = c.sh * c.scale;
-    frame->Draw(0, 0, float(pw), float(ph), kLeft, kTop, float(c.sx), float(c.sy), float(c.sw), float(c.sh));
+    frame->Draw(0, 0, float(pw), float(ph), kLeft + c.shift, kTop, float(c.sx), float(c.sy), float(c.sw),
+                float(c.sh));
     const Picture pic = Read();
     const int texW = PowerOfTwoAtLeast(c.w), texH = PowerOfTwoAtLeast(c.h);
     int wrong = 0;
     for (int py = 0; py < ph; ++py)
       for (int px = 0; px < pw; ++px) {
-        const double u = c.sx + (px + 0.5) / c.scale, v = c.sy + (py + 0.5) / c.scale;
+        const double u = c.sx + (px + 0.5 - c.shift) / c.scale, v = c.sy + (py + 0.5) / c.scale;
         bool both = false;
         const Rgba want = Sample(*picture, texW, texH, c.filtered, u, v, both);
         const Rgba got = pic.At(kLeft + px, kTop + py);
