@@ -117,10 +117,9 @@ inline __m128i Lerp4(__m128i a, __m128i b, const Weights4& w) {
   return _mm_packus_epi16(lo, hi);
 }
 
-// start + step * i for the four pixels from i, as the scalar code rounds it.
-inline __m128 At4(__m128 start, __m128 step, int32_t i) {
-  return _mm_add_ps(start, _mm_mul_ps(step, _mm_cvtepi32_ps(_mm_setr_epi32(i, i + 1, i + 2, i + 3))));
-}
+// start + step * i for four pixels (their i in the lanes), as the scalar code rounds it.
+inline __m128 At4(__m128 start, __m128 step, __m128i i) { return _mm_add_ps(start, _mm_mul_ps(step, _mm_cvtepi32_ps(i))); }
+inline __m128i FirstFour() { return _mm_setr_epi32(0, 1, 2, 3); }
 
 // FixedTexel of four coordinates: the clamp (NaN to the low end: max returns its second
 // operand then), then the floor.
@@ -240,9 +239,9 @@ void SampleRow(const Texture& texture, const TexelMapping& map, int32_t row, int
 #if defined(__SSE2__)
       // ClampIndex and the limit at once: max sends NaN and negatives to 0, min stops at lastX.
       const __m128 start = _mm_set1_ps(u0), step = _mm_set1_ps(du), limit = _mm_set1_ps(float(lastX));
-      const __m128i lo4 = _mm_set1_epi32(lo);
-      for (; i + 4 <= count; i += 4) {
-        const __m128 t = _mm_min_ps(_mm_max_ps(At4(start, step, i), _mm_setzero_ps()), limit);
+      const __m128i lo4 = _mm_set1_epi32(lo), four = _mm_set1_epi32(4);
+      for (__m128i lanes = FirstFour(); i + 4 <= count; i += 4, lanes = _mm_add_epi32(lanes, four)) {
+        const __m128 t = _mm_min_ps(_mm_max_ps(At4(start, step, lanes), _mm_setzero_ps()), limit);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
                          Gather4(texels, _mm_sub_epi32(_mm_cvttps_epi32(t), lo4)));
       }
@@ -291,8 +290,9 @@ void SampleRow(const Texture& texture, const TexelMapping& map, int32_t row, int
 #if defined(__SSE2__)
     const __m128 start = _mm_set1_ps(u0), step = _mm_set1_ps(du);
     const __m128i last4 = _mm_set1_epi32(lastX), lo4 = _mm_set1_epi32(lo), one = _mm_set1_epi32(1);
-    for (; i + 4 <= count; i += 4) {
-      const __m128i s = FixedTexel4(At4(start, step, i));
+    const __m128i four = _mm_set1_epi32(4);
+    for (__m128i lanes = FirstFour(); i + 4 <= count; i += 4, lanes = _mm_add_epi32(lanes, four)) {
+      const __m128i s = FixedTexel4(At4(start, step, lanes));
       const __m128i whole = _mm_srai_epi32(s, 8);
       const __m128i a = _mm_sub_epi32(Clamp4(whole, last4), lo4);
       const __m128i b = _mm_sub_epi32(Clamp4(_mm_add_epi32(whole, one), last4), lo4);
