@@ -35,10 +35,13 @@ std::shared_ptr<CpuImageFrame> CpuImageFrame::CreateFromPixmap(CpuRender2DDriver
   if (!source || source->width <= 0 || source->height <= 0) return nullptr;
   const TextureSize tex = ChooseTextureSize(source->width, source->height, Accepts);
   const int32_t w = std::min(source->width, tex.width), h = std::min(source->height, tex.height);
+  // In place only where nothing but the image (and its call here) holds the pixmap: a pixmap that
+  // others hold may be written without this frame being dropped first.
+  const bool onlyTheImage = source.use_count() <= 2;
   std::shared_ptr<const TPixmap> picture = source;
   if (w != source->width || h != source->height) picture = ResamplePixmap(*source, w, h);
   const bool filtered = (flags & ImageFiltered) != 0;
-  if (ReadableInPlace(*picture))
+  if ((onlyTheImage || picture != source) && ReadableInPlace(*picture))
     return std::make_shared<CpuImageFrame>(driver, std::make_shared<cpu::Texture>(picture, tex.width, tex.height, filtered));
   std::vector<uint32_t> texels(static_cast<size_t>(w) * h);
   for (int32_t y = 0; y < h; ++y)

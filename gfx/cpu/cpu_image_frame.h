@@ -12,8 +12,9 @@ class TPixmap;
 
 class CpuImageFrame : public TImageFrame {
  public:
-  // Null for an empty picture. An Rgba8888 pixmap that owns its memory is read in place, not
-  // copied: the image writes it only after dropping this frame (TImage::Lock for writing).
+  // Null for an empty picture. An Rgba8888 pixmap that owns its memory and that only the image
+  // holds is read in place, not copied: the image writes it only after dropping this frame
+  // (TImage::Lock for writing).
   static std::shared_ptr<CpuImageFrame> CreateFromPixmap(CpuRender2DDriver& driver,
                                                          const std::shared_ptr<TPixmap>& pixmap, int32_t flags);
   CpuImageFrame(CpuRender2DDriver& driver, std::shared_ptr<cpu::Texture> texture)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 
+#include "gfx/cpu/cpu_image_frame.h"
 #include "gfx/image.h"
 #include "gfx/image_frame.h"
 #include "gfx/pixmap.h"
@@ -149,6 +150,10 @@ TEST_P(TextureEdges, WritingAfterLockLeavesWhatWasAlreadyDrawn) {
   auto picture = TPixmap::Create(8, 8, Rgba8888, 4);
   picture->ClearPixels(0xFFFF0000u);
   auto image = LoadImageFile(picture, 0);
+  picture.reset();  // the image's alone: the CPU driver reads it in place
+  if (auto cpu = std::dynamic_pointer_cast<CpuImageFrame>(image->Frame(0))) {
+    EXPECT_TRUE(cpu->Texture().Borrowed());
+  }
   SetBlendMode(BlendSolid);
   SetDrawColor(255, 255, 255);
   ClearFrame();
@@ -158,6 +163,27 @@ TEST_P(TextureEdges, WritingAfterLockLeavesWhatWasAlreadyDrawn) {
   const Picture pic = Read();
   EXPECT_EQ(pic.At(4, 4), (Rgba{255, 0, 0, 255})) << "drawn before the write";
   EXPECT_EQ(pic.At(24, 4), (Rgba{0, 255, 0, 255})) << "drawn after it, from a new frame";
+}
+
+// A pixmap two images share (or its maker still holds) may change under one image's lock: the
+// other image's frame keeps the pixels it was made from, as a GL texture does.
+TEST_P(TextureEdges, SharedPixmapWrittenThroughAnotherImageLeavesAFrameAlone) {
+  auto picture = TPixmap::Create(8, 8, Rgba8888, 4);
+  picture->ClearPixels(0xFFFF0000u);
+  auto first = LoadImageFile(picture, 0), second = LoadImageFile(picture, 0);
+  SetBlendMode(BlendSolid);
+  SetDrawColor(255, 255, 255);
+  DrawImageFrame(second, 0, 0, 0);
+  first->Lock(0, 1, 1)->ClearPixels(0xFF00FF00u);
+  ClearFrame();
+  DrawImageFrame(second, 0, 0, 0);
+  DrawImageFrame(first, 20, 0, 0);
+  const Picture pic = Read();
+  if (auto cpu = std::dynamic_pointer_cast<CpuImageFrame>(second->Frame(0))) {
+    EXPECT_FALSE(cpu->Texture().Borrowed()) << "a pixmap others hold is copied";
+  }
+  EXPECT_EQ(pic.At(4, 4), (Rgba{255, 0, 0, 255})) << "the frame made before the write";
+  EXPECT_EQ(pic.At(24, 4), (Rgba{0, 255, 0, 255}));
 }
 
 INSTANTIATE_FOR_BOTH_DRIVERS(TextureEdges);
