@@ -112,18 +112,23 @@ std::vector<pixman_triangle_t> FanOf(const Ellipse& e) {
 
 // Sprite: 128 x 128 with soft alpha edges (padding as the GL driver's textures have none here:
 // the picture fills its power-of-two texture).
-cpu::Texture Sprite() {
-  cpu::Texture t;
-  t.width = t.height = 128;
-  t.filtered = true;
-  t.texels.resize(128 * 128);
+cpu::Texture Sprite(bool opaque = false) {
+  std::vector<uint32_t> texels(128 * 128);
   for (int32_t y = 0; y < 128; ++y)
     for (int32_t x = 0; x < 128; ++x) {
       const float d = std::hypot(x - 63.5f, y - 63.5f);
-      const uint32_t a = d < 50 ? 255 : d < 64 ? uint32_t(255 * (64 - d) / 14) : 0;
-      t.texels[size_t(y) * 128 + x] = cpu::PackRgba((x * 2) & 255, (y * 2) & 255, 200, a);
+      const uint32_t a = opaque ? 255 : d < 50 ? 255 : d < 64 ? uint32_t(255 * (64 - d) / 14) : 0;
+      texels[size_t(y) * 128 + x] = cpu::PackRgba((x * 2) & 255, (y * 2) & 255, 200, a);
     }
-  return t;
+  return cpu::Texture(std::move(texels), 128, 128, 128, 128, true);
+}
+
+// The sprite's texels, row by row.
+std::vector<uint32_t> TexelsOf(const cpu::Texture& sprite) {
+  std::vector<uint32_t> texels;
+  for (int32_t y = 0; y < sprite.height; ++y)
+    for (int32_t x = 0; x < sprite.width; ++x) texels.push_back(sprite.At(x, y));
+  return texels;
 }
 
 constexpr float kScale = 2.7f, kOriginX = 123.37f, kOriginY = 71.61f;
@@ -148,7 +153,7 @@ void DrawSpriteOurs(const cpu::Texture& sprite, std::vector<uint32_t>& frame, in
 struct PixmanSprite {
   std::vector<uint32_t> texels;
   pixman_image_t* image = nullptr;
-  PixmanSprite(const cpu::Texture& sprite, bool premultiply) : texels(sprite.texels) {
+  PixmanSprite(const cpu::Texture& sprite, bool premultiply) : texels(TexelsOf(sprite)) {
     if (premultiply)
       for (uint32_t& t : texels) {
         const uint32_t a = cpu::Channel(t, 3);
@@ -249,8 +254,7 @@ void PrintPixelComparison() {
               static_cast<long long>(both), static_cast<long long>(onlyOurs), static_cast<long long>(onlyTheirs));
 
   // Bilinear sampling of an opaque copy of the sprite (SRC, so only the sampling differs).
-  cpu::Texture sprite = Sprite();
-  for (uint32_t& t : sprite.texels) t |= 0xFF000000u;
+  cpu::Texture sprite = Sprite(true);
   std::vector<uint32_t> ourSprite(size_t(kWidth) * kHeight, 0), theirSprite(size_t(kWidth) * kHeight, 0);
   DrawSpriteOurs(sprite, ourSprite, BlendSolid);
   {

@@ -1,7 +1,8 @@
 #include "gfx/cpu/cpu_image_frame.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
+#include <vector>
 
 #include "gfx/cpu/cpu_render2d_driver.h"
 #include "gfx/image.h"
@@ -19,28 +20,40 @@ bool Accepts(int32_t width, int32_t height) {
   return width <= kMaxTextureSide && height <= kMaxTextureSide && int64_t(width) * height * 4 <= kMaxTextureBytes;
 }
 
+// Whether the texture can read the picture in place: RGBA words in memory the pixmap owns (a
+// window or a static pixmap looks into memory that others write).
+bool ReadableInPlace(const TPixmap& picture) {
+  return picture.format == Rgba8888 && picture.capacity >= 0 && picture.pitch % 4 == 0 &&
+         reinterpret_cast<uintptr_t>(picture.pixels) % alignof(uint32_t) == 0;
+}
+
 }  // namespace
 
 std::shared_ptr<CpuImageFrame> CpuImageFrame::CreateFromPixmap(CpuRender2DDriver& driver,
                                                                const std::shared_ptr<TPixmap>& source,
                                                                int32_t flags) {
   if (!source || source->width <= 0 || source->height <= 0) return nullptr;
-  const TPixmap& pixmap = *source;
-  const TextureSize tex = ChooseTextureSize(pixmap.width, pixmap.height, Accepts);
-  const int32_t w = std::min(pixmap.width, tex.width), h = std::min(pixmap.height, tex.height);
-  auto picture = source;  // only read
-  if (w != pixmap.width || h != pixmap.height) picture = ResamplePixmap(pixmap, w, h);
-  const auto level = PadToTexture(picture, tex.width, tex.height);
+  const TextureSize tex = ChooseTextureSize(source->width, source->height, Accepts);
+  const int32_t w = std::min(source->width, tex.width), h = std::min(source->height, tex.height);
+  // In place only where nothing but the image (and its call here) holds the pixmap: a pixmap that
+  // others hold may be written without this frame being dropped first.
+  const bool onlyTheImage = source.use_count() <= 2;
+  std::shared_ptr<const TPixmap> picture = source;
+  if (w != source->width || h != source->height) picture = ResamplePixmap(*source, w, h);
+  const bool filtered = (flags & ImageFiltered) != 0;
+  if ((onlyTheImage || picture != source) && ReadableInPlace(*picture))
+    return std::make_shared<CpuImageFrame>(driver, std::make_shared<cpu::Texture>(picture, tex.width, tex.height, filtered));
+  std::vector<uint32_t> texels(static_cast<size_t>(w) * h);
+  for (int32_t y = 0; y < h; ++y)
+    ConvertPixelRow(picture->PixelPtr(0, y), picture->format,
+                    reinterpret_cast<uint8_t*>(texels.data() + static_cast<size_t>(y) * w), Rgba8888, w);
+  return std::make_shared<CpuImageFrame>(
+      driver, std::make_shared<cpu::Texture>(std::move(texels), w, h, tex.width, tex.height, filtered));
+}
 
-  auto texture = std::make_shared<cpu::Texture>();
-  texture->width = tex.width;
-  texture->height = tex.height;
-  texture->filtered = (flags & ImageFiltered) != 0;
-  texture->texels.resize(static_cast<size_t>(tex.width) * tex.height);
-  for (int32_t y = 0; y < tex.height; ++y)
-    std::memcpy(texture->texels.data() + static_cast<size_t>(y) * tex.width, level->PixelPtr(0, y),
-                static_cast<size_t>(tex.width) * 4);
-  return std::make_shared<CpuImageFrame>(driver, std::move(texture));
+CpuImageFrame::~CpuImageFrame() {
+  // Drawing happens only inside the driver's Finish, on this thread: nothing reads the texels now.
+  if (texture_.use_count() > 1) texture_->TakeCopy();
 }
 
 void CpuImageFrame::Draw(float x0, float y0, float x1, float y1, float tx, float ty, float sx, float sy, float sw,

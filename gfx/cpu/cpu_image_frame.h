@@ -1,6 +1,6 @@
 #pragma once
-// An image frame for the CPU drawing driver: the pixels laid out as the GL driver's texture,
-// drawn as a textured quad with the driver's transform, colour and blend mode.
+// An image frame for the CPU drawing driver: the picture sampled as the GL driver's texture of
+// it, drawn as a textured quad with the driver's transform, colour and blend mode.
 #include <cstdint>
 #include <memory>
 
@@ -12,11 +12,18 @@ class TPixmap;
 
 class CpuImageFrame : public TImageFrame {
  public:
-  // Null for an empty picture.
+  // Null for an empty picture. An Rgba8888 pixmap that owns its memory and that only the image
+  // holds is read in place, not copied: the image writes it only after dropping this frame
+  // (TImage::Lock for writing).
   static std::shared_ptr<CpuImageFrame> CreateFromPixmap(CpuRender2DDriver& driver,
                                                          const std::shared_ptr<TPixmap>& pixmap, int32_t flags);
-  CpuImageFrame(CpuRender2DDriver& driver, std::shared_ptr<const cpu::Texture> texture)
+  CpuImageFrame(CpuRender2DDriver& driver, std::shared_ptr<cpu::Texture> texture)
       : driver_(&driver), texture_(std::move(texture)) {}
+  // A frame recorded but not yet drawn keeps the texture: it gets a copy of the pixels, which
+  // may change once this frame is gone.
+  ~CpuImageFrame() override;
+  CpuImageFrame(const CpuImageFrame&) = delete;
+  CpuImageFrame& operator=(const CpuImageFrame&) = delete;
 
   void Draw(float x0, float y0, float x1, float y1, float tx, float ty, float sx, float sy, float sw,
             float sh) override;
@@ -25,5 +32,5 @@ class CpuImageFrame : public TImageFrame {
 
  private:
   CpuRender2DDriver* driver_;
-  std::shared_ptr<const cpu::Texture> texture_;
+  std::shared_ptr<cpu::Texture> texture_;
 };

@@ -1,19 +1,53 @@
 #pragma once
-// An image frame's pixels as the CPU driver samples them: laid out as the GL driver's texture
-// (power-of-two sides, the picture at the top-left, its last column and row repeated into the
-// padding), so coordinates, filtering and edges come out the same.
+// An image frame's pixels as the CPU driver samples them. They sample as the GL driver's texture
+// does: power-of-two sides (the coordinate scale, and the edges coordinates clamp to), the
+// picture at the top-left, its last column and row repeated once into the padding and the rest
+// of the padding transparent black. Only the picture itself is stored, often in the pixmap's own
+// memory; the padding is worked out wherever a sample reaches it.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class TPixmap;
 
 namespace cpu {
 
-struct Texture {
-  int32_t width = 0, height = 0;  // texels, powers of two
-  bool filtered = false;          // bilinear, else nearest
-  std::vector<uint32_t> texels;   // RGBA bytes, row 0 at the top
+class Texture {
+ public:
+  // Over the pixels of an Rgba8888 pixmap whose rows start on 4-byte boundaries, read in place.
+  Texture(std::shared_ptr<const TPixmap> picture, int32_t width, int32_t height, bool filtered);
+  // Over texels of its own: pictureWidth x pictureHeight RGBA words, row 0 at the top.
+  Texture(std::vector<uint32_t> texels, int32_t pictureWidth, int32_t pictureHeight, int32_t width, int32_t height,
+          bool filtered);
+  // Moved, never copied: the texels' address moves with their storage.
+  Texture(Texture&&) = default;
+  Texture& operator=(Texture&&) = default;
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
 
-  uint32_t At(int32_t x, int32_t y) const { return texels[static_cast<size_t>(y) * width + x]; }
+  int32_t width = 0, height = 0;  // the power-of-two size, in texels
+  int32_t pictureWidth = 0, pictureHeight = 0;
+  bool filtered = false;  // bilinear, else nearest
+
+  // The texel at (x, y) of the padded texture, 0 <= x < width, 0 <= y < height.
+  uint32_t At(int32_t x, int32_t y) const {
+    if (x > pictureWidth || y > pictureHeight) return 0;
+    return Row(std::min(y, pictureHeight - 1))[std::min(x, pictureWidth - 1)];
+  }
+  // Row y of the picture, y < pictureHeight.
+  const uint32_t* Row(int32_t y) const { return pixels_ + static_cast<ptrdiff_t>(y) * stride_; }
+  // Whether the texels are the pixmap's memory.
+  bool Borrowed() const { return picture_ != nullptr; }
+  // Copies a borrowed picture into texels of its own, so the pixmap may change from now on.
+  void TakeCopy();
+
+ private:
+  const uint32_t* pixels_ = nullptr;
+  ptrdiff_t stride_ = 0;  // texels from one row to the next
+  std::vector<uint32_t> own_;
+  std::shared_ptr<const TPixmap> picture_;  // the borrowed pixmap, kept alive
 };
 
 // Texture coordinates as affine functions of the window position, in texels, with y counted

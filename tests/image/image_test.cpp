@@ -74,9 +74,14 @@ std::optional<FrameTexture> TextureOf(const std::shared_ptr<TImage>& image, int 
                         TextureParameter(*gl, GL_TEXTURE_MAG_FILTER) == GL_LINEAR};
   }
   if (auto cpu = std::dynamic_pointer_cast<CpuImageFrame>(frame)) {
+    // The texture as sampled: the picture with its padding, at the power-of-two size.
     const cpu::Texture& t = cpu->Texture();
-    std::vector<uint8_t> bytes(t.texels.size() * 4);
-    std::memcpy(bytes.data(), t.texels.data(), bytes.size());
+    std::vector<uint8_t> bytes(static_cast<size_t>(t.width) * t.height * 4);
+    for (int32_t y = 0; y < t.height; ++y)
+      for (int32_t x = 0; x < t.width; ++x) {
+        const uint32_t texel = t.At(x, y);
+        std::memcpy(&bytes[(static_cast<size_t>(y) * t.width + x) * 4], &texel, 4);
+      }
     return FrameTexture{t.width, t.height, std::move(bytes), t.filtered};
   }
   return std::nullopt;
