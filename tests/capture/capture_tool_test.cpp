@@ -157,6 +157,7 @@ TEST(CaptureTool, AFrameIsWhatTheHarnessRendersForItWithEitherDriver) {
     OffscreenIntro intro(options);
     const Picture expected = intro.Render(kFrame);
     ASSERT_FALSE(expected.Empty());
+    // The PNG by its decoded pixels (its bytes follow the encoder's settings), the video by its bytes.
     const Picture got = ReadPng(d.Path() / "png" / "frame-000760.png");
     ASSERT_EQ(got.width, 800);
     ASSERT_EQ(got.height, 600);

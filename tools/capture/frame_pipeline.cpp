@@ -24,7 +24,7 @@ int FramePipeline::WorkersForSlowEncoding() {
 
 void FramePipeline::Add(Frame frame) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return failure_ || added_ - delivered_ < int64_t(slots_.size()); });
+  changed_.wait(lock, [&] { return Failed() || (!failure_ && added_ - delivered_ < int64_t(slots_.size())); });
   if (failure_) std::rethrow_exception(failure_);
   Slot& slot = SlotOf(added_);
   slot.frame = std::move(frame);
@@ -36,7 +36,7 @@ void FramePipeline::Add(Frame frame) {
 
 void FramePipeline::Finish() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return failure_ || delivered_ == added_; });
+  changed_.wait(lock, [&] { return Failed() || (!failure_ && delivered_ == added_); });
   if (failure_) std::rethrow_exception(failure_);
 }
 
@@ -51,6 +51,7 @@ void FramePipeline::Work() {
     changed_.wait(lock, [&] { return stopping_ || failure_ || taken_ < added_; });
     if (stopping_ || failure_) return;
     const int64_t frame = taken_++;
+    ++busy_;
     Slot& slot = SlotOf(frame);
     lock.unlock();
     std::exception_ptr failure;
@@ -60,15 +61,19 @@ void FramePipeline::Work() {
       failure = std::current_exception();
     }
     lock.lock();
+    if (!failure) {
+      slot.encoded = true;
+      failure = DeliverReady(lock);
+    }
+    --busy_;
     if (failure) return FailWith(failure);
-    slot.encoded = true;
-    DeliverReady(lock);
+    if (failure_) changed_.notify_all();  // the caller waits for every worker to be idle
   }
 }
 
 // Whoever finds the next frame in order encoded delivers it, and the ones after it that are
 // encoded by then; a worker that finishes a later frame leaves it to the one delivering.
-void FramePipeline::DeliverReady(std::unique_lock<std::mutex>& lock) {
+std::exception_ptr FramePipeline::DeliverReady(std::unique_lock<std::mutex>& lock) {
   while (!delivering_ && !stopping_ && !failure_ && delivered_ < taken_ && SlotOf(delivered_).encoded) {
     delivering_ = true;
     Slot& slot = SlotOf(delivered_);
@@ -82,9 +87,10 @@ void FramePipeline::DeliverReady(std::unique_lock<std::mutex>& lock) {
     slot.frame = {};  // the picture's buffer goes back for the frames to come
     lock.lock();
     delivering_ = false;
-    if (failure) return FailWith(failure);
+    if (failure) return failure;
     slot.encoded = false;
     ++delivered_;
     changed_.notify_all();
   }
+  return nullptr;
 }

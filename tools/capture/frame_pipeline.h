@@ -5,8 +5,8 @@
 // its memory from frame to frame; then delivered, one frame at a time, in the order the frames
 // were added, whatever order their encoding finished in. At most `slots` frames are in hand:
 // Add waits for a free slot, so a slow output holds the run back instead of piling frames up.
-// The first failure of either step is thrown again by the next Add or by Finish, and no frame
-// is delivered after it.
+// The first failure of either step is thrown again by the next Add or by Finish, once no worker
+// is encoding or delivering any more; no frame is delivered after it.
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -52,12 +52,15 @@ class FramePipeline {
   std::condition_variable changed_;
   std::vector<Slot> slots_;
   int64_t added_ = 0, taken_ = 0, delivered_ = 0;  // frame counts; frame k uses slot k % slots
+  int busy_ = 0;  // workers encoding or delivering
   bool delivering_ = false, stopping_ = false;
   std::exception_ptr failure_;
   std::vector<std::jthread> workers_;  // last: joined before the rest goes
 
   void Work();
-  void DeliverReady(std::unique_lock<std::mutex>& lock);
+  // Delivers what is ready in order; the failure of a delivery, if any.
+  std::exception_ptr DeliverReady(std::unique_lock<std::mutex>& lock);
+  bool Failed() const { return failure_ && busy_ == 0; }
   void FailWith(std::exception_ptr failure);
   Slot& SlotOf(int64_t frame) { return slots_[size_t(frame % int64_t(slots_.size()))]; }
 };
