@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -103,15 +104,15 @@ void EglOffscreenContext::ReleaseCurrent() {
 }
 
 std::vector<uint8_t> EglOffscreenContext::ReadPixels() {
-  std::vector<uint8_t> bottomUp(static_cast<size_t>(width_) * height_ * 4);
+  std::vector<uint8_t> pixels(static_cast<size_t>(width_) * height_ * 4);
   glFinish();
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-  // GL rows run bottom-up; the picture's row 0 is the top.
-  std::vector<uint8_t> topDown(bottomUp.size());
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // GL rows run bottom-up; the picture's row 0 is the top. Turned over in place.
   const size_t row = static_cast<size_t>(width_) * 4;
-  for (int y = 0; y < height_; ++y)
-    std::memcpy(&topDown[y * row], &bottomUp[(height_ - 1 - y) * row], row);
-  return topDown;
+  for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(pixels.begin() + ptrdiff_t(top * row), pixels.begin() + ptrdiff_t((top + 1) * row),
+                     pixels.begin() + ptrdiff_t(bottom * row));
+  return pixels;
 }

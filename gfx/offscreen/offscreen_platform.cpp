@@ -1,7 +1,9 @@
 #include "gfx/offscreen/offscreen_platform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
+#include <mutex>
 
 #include "gfx/offscreen/egl_context.h"
 
@@ -10,6 +12,43 @@ class OffscreenWindow;
 struct ScriptedEvent {
   int64_t beforeFrame;
   PlatformEvent event;
+};
+
+using SharedPixels = std::shared_ptr<const std::vector<uint8_t>>;
+
+// Frame-sized buffers used again once every holder of a frame has let go, so that handing each
+// presented frame on (to another thread, say) costs neither an allocation nor fresh pages. The
+// last holder may let go on any thread.
+class FrameBuffers : public std::enable_shared_from_this<FrameBuffers> {
+ public:
+  // A buffer of `bytes` bytes whose contents are left to the caller to fill.
+  std::shared_ptr<std::vector<uint8_t>> Take(size_t bytes) {
+    std::unique_ptr<std::vector<uint8_t>> buffer;
+    {
+      const std::lock_guard lock(mutex_);
+      if (!spare_.empty()) {
+        buffer = std::move(spare_.back());
+        spare_.pop_back();
+      }
+    }
+    if (!buffer) buffer = std::make_unique<std::vector<uint8_t>>();
+    buffer->resize(bytes);
+    return {buffer.release(), GiveBack{shared_from_this()}};
+  }
+
+ private:
+  // A few spares cover the frames in flight; more are freed.
+  static constexpr size_t kMostSpares = 8;
+  struct GiveBack {
+    std::shared_ptr<FrameBuffers> to;
+    void operator()(std::vector<uint8_t>* released) const {
+      std::unique_ptr<std::vector<uint8_t>> buffer(released);
+      const std::lock_guard lock(to->mutex_);
+      if (to->spare_.size() < kMostSpares) to->spare_.push_back(std::move(buffer));
+    }
+  };
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<std::vector<uint8_t>>> spare_;
 };
 }  // namespace
 
@@ -22,7 +61,8 @@ struct OffscreenPlatform::Shared {
   std::vector<ScriptedEvent> script;  // kept in delivery order
   std::deque<PlatformEvent> queued;
   bool captureOnSwap = false;
-  std::vector<uint8_t> lastSwapped;
+  SharedPixels lastSwapped;
+  std::shared_ptr<FrameBuffers> buffers = std::make_shared<FrameBuffers>();
   std::vector<OffscreenWindow*> windows;  // live windows, oldest first
 };
 
@@ -51,7 +91,13 @@ class OffscreenWindow : public TPlatformWindow {
   }
   void Swap() override {
     ++shared_->log.swaps;
-    if (shared_->captureOnSwap) shared_->lastSwapped = Pixels();
+    if (!shared_->captureOnSwap) return;
+    if (context_) {
+      context_->MakeCurrent();
+      shared_->lastSwapped = std::make_shared<const std::vector<uint8_t>>(context_->ReadPixels());
+    } else {
+      shared_->lastSwapped = pixels_;  // the picture as handed over, not copied again
+    }
   }
   bool SetSwapInterval(int interval) override {
     if (interval != shared_->log.lastSwapInterval) ++shared_->log.swapIntervalChanges;
@@ -85,13 +131,20 @@ class OffscreenWindow : public TPlatformWindow {
   void SetPixels(const uint8_t* rgba, int width, int height, int pitch) override {
     if (context_ || width != width_ || height != height_) return;
     const size_t row = static_cast<size_t>(width) * 4;
-    pixels_.resize(row * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) std::copy_n(rgba + static_cast<size_t>(y) * pitch, row, pixels_.data() + y * row);
+    // Always a buffer of its own: the previous picture may still be held by whoever it was handed to.
+    auto buffer = shared_->buffers->Take(row * static_cast<size_t>(height));
+    if (static_cast<size_t>(pitch) == row) {
+      std::memcpy(buffer->data(), rgba, buffer->size());
+    } else {
+      for (int y = 0; y < height; ++y)
+        std::memcpy(buffer->data() + y * row, rgba + static_cast<size_t>(y) * pitch, row);
+    }
+    pixels_ = std::move(buffer);
   }
 
   // The GL framebuffer as drawn so far, or the last picture handed over as pixels.
   std::vector<uint8_t> Pixels() {
-    if (!context_) return pixels_;
+    if (!context_) return pixels_ ? *pixels_ : std::vector<uint8_t>{};
     context_->MakeCurrent();
     return context_->ReadPixels();
   }
@@ -100,7 +153,7 @@ class OffscreenWindow : public TPlatformWindow {
   std::shared_ptr<OffscreenPlatform::Shared> shared_;
   int width_, height_;
   std::unique_ptr<EglOffscreenContext> context_;
-  std::vector<uint8_t> pixels_;  // windows without GL
+  SharedPixels pixels_;  // windows without GL: the last picture handed over
   bool inForce_ = false;
 };
 
@@ -207,6 +260,13 @@ std::vector<uint8_t> OffscreenPlatform::ReadWindowPixels() {
 
 void OffscreenPlatform::SetCaptureOnSwap(bool capture) { shared_->captureOnSwap = capture; }
 
-const std::vector<uint8_t>& OffscreenPlatform::LastSwappedFrame() const { return shared_->lastSwapped; }
+const std::vector<uint8_t>& OffscreenPlatform::LastSwappedFrame() const {
+  static const std::vector<uint8_t> none;
+  return shared_->lastSwapped ? *shared_->lastSwapped : none;
+}
+
+std::shared_ptr<const std::vector<uint8_t>> OffscreenPlatform::SharedSwappedFrame() const {
+  return shared_->lastSwapped;
+}
 
 const OffscreenPlatform::Record& OffscreenPlatform::Log() const { return shared_->log; }

@@ -48,11 +48,18 @@ class OffscreenPlatform : public TPlatform {
 
   // Reading frames back. ReadWindowPixels reads the newest live window's framebuffer now (RGBA,
   // row 0 at the top), making its context current (the display's one window normally is); a
-  // window without GL gives the last picture handed to it as pixels (empty before the first). With capture on, every Swap keeps a copy of the frame
-  // it presents, so a test can look at the frame as presented after PresentFrame.
+  // window without GL gives the last picture handed to it as pixels (empty before the first).
   std::vector<uint8_t> ReadWindowPixels();
+  // With capture on, every Swap keeps the frame it presents, so a test can look at the frame as
+  // presented after PresentFrame. A window without GL keeps the very buffer its pixels were
+  // copied into (the one copy between the drawing driver and the capture); a GL window reads
+  // its framebuffer back.
   void SetCaptureOnSwap(bool capture);
   const std::vector<uint8_t>& LastSwappedFrame() const;
+  // The same frame, shared rather than copied. A kept frame is never written again (the next
+  // picture goes into another buffer), so it may be read on any thread for as long as it is
+  // held; its buffer is used again once every holder has let go. Null before the first.
+  std::shared_ptr<const std::vector<uint8_t>> SharedSwappedFrame() const;
 
   // What the display layer asked of the platform, for tests.
   struct Record {

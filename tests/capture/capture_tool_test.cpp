@@ -157,6 +157,7 @@ TEST(CaptureTool, AFrameIsWhatTheHarnessRendersForItWithEitherDriver) {
     OffscreenIntro intro(options);
     const Picture expected = intro.Render(kFrame);
     ASSERT_FALSE(expected.Empty());
+    // The PNG by its decoded pixels (its bytes follow the encoder's settings), the video by its bytes.
     const Picture got = ReadPng(d.Path() / "png" / "frame-000760.png");
     ASSERT_EQ(got.width, 800);
     ASSERT_EQ(got.height, 600);
@@ -283,6 +284,21 @@ TEST(CaptureTool, MistakesExitWithTwoAndOutputFailuresWithOneLeavingNothing) {
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     EXPECT_EQ(FilesIn(d.Path()), (std::vector<std::string>{"plain"}));
   }
+}
+
+TEST(CaptureTool, AFrameThatCannotBeWrittenEndsTheCaptureLeavingNoVideo) {
+  // The frames are encoded and written on other threads while the next ones are drawn; a
+  // failure there still ends the run, with its reason, and removes the unfinished outputs.
+  const ScratchDir d;
+  fs::create_directories(d.Path() / "png" / "frame-000003.png");
+  const ToolRun run = RunCaptureTool({"--frames", "6", "--out", d / "png", "--video", d / "v.y4m"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("frame-000003.png: it is a directory"), std::string::npos) << run.err;
+  EXPECT_EQ(FilesIn(d.Path()), (std::vector<std::string>{"png"}));
+  // The frames are written in order: those before it are complete files, none after it is written.
+  EXPECT_EQ(FilesIn(d.Path() / "png"),
+            (std::vector<std::string>{"frame-000001.png", "frame-000002.png", "frame-000003.png"}));
+  for (const char* name : {"frame-000001.png", "frame-000002.png"}) EXPECT_EQ(ReadPng(d.Path() / "png" / name).width, 800) << name;
 }
 
 TEST(SceneFrames, MiddleOfEachSceneAndScene5AfterItsLandscapeCameIn) {

@@ -4,6 +4,10 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "gfx/display.h"
 #include "gfx/gl_graphics.h"
 #include "gfx/input.h"
@@ -90,6 +94,39 @@ TEST_F(Offscreen, WithoutGLTheDisplayStillOpensAndPresents) {
   for (int i = 0; i < 3; ++i) PresentFrame(-1);
   EXPECT_EQ(p.FramesPresented(), 3);
   EXPECT_TRUE(p.ReadWindowPixels().empty());
+}
+
+TEST_F(Offscreen, AKeptPictureIsNeverWrittenAgainWhileItIsHeld) {
+  // A window without GL keeps the buffer its pixels were copied into; the capture tool reads
+  // that buffer on other threads while the next frames are handed over.
+  auto& p = Install();
+  p.SetCaptureOnSwap(true);
+  WindowRequest request;
+  request.withGL = false;
+  request.width = 4;
+  request.height = 2;
+  std::string why;
+  const auto window = p.CreateWindow(request, why);
+  ASSERT_TRUE(window) << why;
+  constexpr int kPitch = 20;  // wider than a row: the padding is not part of the picture
+  const auto present = [&](uint8_t level) {
+    std::vector<uint8_t> drawn(2 * kPitch, 0xEE);
+    for (int y = 0; y < 2; ++y) std::fill_n(drawn.begin() + y * kPitch, 16, level);
+    window->SetPixels(drawn.data(), 4, 2, kPitch);
+    window->Swap();
+    return p.SharedSwappedFrame();
+  };
+  const auto filled = [](uint8_t level) { return std::vector<uint8_t>(32, level); };
+  auto first = present(1);
+  const auto second = present(2);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(*first, filled(1));
+  EXPECT_EQ(*second, filled(2));
+  EXPECT_EQ(p.LastSwappedFrame(), filled(2));
+  EXPECT_EQ(p.ReadWindowPixels(), filled(2));
+  first.reset();  // its buffer may now take a later picture; the held one stays as it was
+  for (uint8_t level = 3; level < 6; ++level) EXPECT_EQ(*present(level), filled(level));
+  EXPECT_EQ(*second, filled(2));
 }
 
 TEST_F(Offscreen, VirtualClockAdvances16_17_17PerPresentedFrame) {

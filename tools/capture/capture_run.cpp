@@ -1,6 +1,7 @@
 #include "tools/capture/capture_run.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "sound/audio.h"
 #include "tools/capture/audio_span.h"
 #include "tools/capture/ffmpeg_video.h"
+#include "tools/capture/frame_pipeline.h"
 #include "tools/capture/offscreen_intro.h"
 #include "tools/capture/output_file.h"
 #include "tools/capture/picture_choice.h"
@@ -86,6 +88,28 @@ CaptureResult RunCapture(const CaptureOptions& o, Progress& progress, const std:
   std::optional<AudioSpan> audio;
   if (!wavs.empty()) audio.emplace(wavs);
 
+  // Pictures are encoded and written on worker threads while the next frames are drawn, each
+  // output's in the order they were presented. Made after the outputs, so that they stop before
+  // the outputs go.
+  using Frame = FramePipeline::Frame;
+  std::optional<FramePipeline> pngs, raw, piped;
+  if (!o.outDir.empty()) {
+    const int workers = FramePipeline::WorkersForSlowEncoding();
+    pngs.emplace(
+        workers, 2 * workers, [](const Frame& f, std::vector<uint8_t>& bytes) { EncodeRgbPng(f.picture.View(), bytes); },
+        [&o](const Frame& f, const std::vector<uint8_t>& bytes) {
+          WriteWholeFile((std::filesystem::path(o.outDir) / FrameFileName(f.number)).string(), bytes.data(), bytes.size());
+        });
+  }
+  // Converting a frame to YUV takes a fraction of drawing it: one worker keeps up.
+  if (video)
+    raw.emplace(
+        1, 3, [&video](const Frame& f, std::vector<uint8_t>& bytes) { video->Encode(f.picture.View(), bytes); },
+        [&video](const Frame&, const std::vector<uint8_t>& bytes) { video->WriteEncoded(bytes); });
+  if (encoded)
+    piped.emplace(1, 3, nullptr, [&encoded](const Frame& f, const std::vector<uint8_t>&) { encoded->Write(f.picture.View()); });
+  const std::array<std::optional<FramePipeline>*, 3> pipelines = {&pngs, &raw, &piped};
+
   OffscreenIntroOptions introOptions;
   introOptions.firstFrameMillis = o.firstFrameMillis;
   introOptions.drawWith = o.renderer;
@@ -148,14 +172,10 @@ CaptureResult RunCapture(const CaptureOptions& o, Progress& progress, const std:
     if (!spanEnd && spanMatters && intro.State().sceneIndex == 5) spanEnd = std::max(f + kSceneFiveFrames - 1, o.from - 1);
 
     if (picture) {
-      const Picture shown = intro.LastPicture();
+      const SharedPicture shown = intro.PresentedPicture();
       if (shown.Empty()) throw CaptureError("frame " + std::to_string(f) + " could not be read back");
-      if (!o.outDir.empty()) {
-        const std::vector<uint8_t> png = shown.EncodePng();
-        WriteWholeFile((std::filesystem::path(o.outDir) / FrameFileName(f)).string(), png.data(), png.size());
-      }
-      if (video) video->Write(shown);
-      if (encoded) encoded->Write(shown);
+      for (auto* pipeline : pipelines)
+        if (*pipeline) (*pipeline)->Add({f, shown});
       ++result.pictures;
     }
     if (audio && inSpan(f)) audio->AddFrame(frameStart, elapsed);
@@ -165,6 +185,11 @@ CaptureResult RunCapture(const CaptureOptions& o, Progress& progress, const std:
       progress.Update(f - countFrom + 1, (end ? *end : std::max(kNominalRunFrames, o.from)) - countFrom + 1);
     }
   }
+  // The frames still in hand are written before anything closes; the wait counts in the span's time.
+  const auto draining = Clock::now();
+  for (auto* pipeline : pipelines)
+    if (*pipeline) (*pipeline)->Finish();
+  spanTime += Clock::now() - draining;
   progress.Done();
 
   if (result.endedInFrame && (result.endedInFrame < o.from || choice.LastPick().value_or(0) > result.endedInFrame)) {

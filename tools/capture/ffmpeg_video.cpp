@@ -45,10 +45,10 @@ FfmpegVideo::~FfmpegVideo() {
   if (!published_) ::unlink(writing_.c_str());
 }
 
-void FfmpegVideo::Write(const Picture& picture) {
-  if (picture.width != width_ || picture.height != height_ || picture.rgba.size() != size_t(width_) * height_ * 4)
+void FfmpegVideo::Write(RgbaView picture) {
+  if (picture.width != width_ || picture.height != height_ || !picture.rgba)
     throw CaptureError("a frame does not have the video's size");
-  encoder_->Write(picture.rgba.data(), picture.rgba.size());
+  encoder_->Write(picture.rgba, picture.Bytes());
 }
 
 void FfmpegVideo::Finish() {

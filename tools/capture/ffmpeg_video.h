@@ -30,7 +30,7 @@ class FfmpegVideo {
   FfmpegVideo(const FfmpegVideo&) = delete;
   FfmpegVideo& operator=(const FfmpegVideo&) = delete;
 
-  void Write(const Picture& picture);
+  void Write(RgbaView picture);
   // The sound of the span goes here, as it comes.
   WavWriter& Sound() { return *sound_; }
   // Encodes the sound and puts picture and sound together under the temporary name.

@@ -139,11 +139,17 @@ Picture OffscreenIntro::Render(int64_t frame) {
 }
 
 Picture OffscreenIntro::LastPicture() const {
-  Picture picture;
+  const SharedPicture shown = PresentedPicture();
+  if (shown.Empty()) return {};
+  return {shown.width, shown.height, *shown.rgba};
+}
+
+SharedPicture OffscreenIntro::PresentedPicture() const {
+  SharedPicture picture;
   // The display may be closed already when the program has ended; the intro's is 800 x 600.
   picture.width = int(state_->W);
   picture.height = int(state_->H);
-  picture.rgba = platform_->LastSwappedFrame();
-  if (picture.rgba.size() != size_t(picture.width) * picture.height * 4) picture = {};
+  picture.rgba = platform_->SharedSwappedFrame();
+  if (picture.Empty()) picture = {};
   return picture;
 }

@@ -72,8 +72,10 @@ class OffscreenIntro {
   // Runs up to frame - 1 (without drawing unless already drawing), then draws frame `frame` and
   // returns it as presented. Empty when the program ends first.
   Picture Render(int64_t frame);
-  // The frame most recently presented while drawing.
+  // The frame most recently presented while drawing, copied.
   Picture LastPicture() const;
+  // The same frame as the platform kept it, shared without a copy (empty as LastPicture is).
+  SharedPicture PresentedPicture() const;
 
  private:
   class HoldingPlatform;

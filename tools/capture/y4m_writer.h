@@ -2,7 +2,6 @@
 // Raw YUV4MPEG2 video: 4:2:0 with the chroma sited between each 2 x 2 block of pixels (C420jpeg),
 // converted from RGB with the full-range BT.601 matrix, as JPEG does. The header says so with
 // XCOLORRANGE=FULL so that players do not stretch the levels a second time.
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,19 +9,18 @@
 
 #include "tools/capture/output_file.h"
 #include "tools/capture/picture.h"
-
-// Full-range BT.601 luma of one pixel, and the chroma of the average of up to four pixels.
-uint8_t LumaOf(Rgba p);
-std::array<uint8_t, 2> ChromaOf(const Rgba* pixels, int count);
-
-// The three planes of one frame (width and height even), Y then Cb then Cr.
-std::vector<uint8_t> ToYuv420(const Picture& picture);
+#include "tools/capture/yuv420.h"
 
 class Y4mWriter {
  public:
   // Frames at rateNumerator / rateDenominator per second.
   Y4mWriter(std::unique_ptr<ByteSink> sink, int width, int height, int rateNumerator, int rateDenominator);
   void Write(const Picture& picture);
+  // Write() in two steps, so that frames can be converted on other threads: a frame as it is
+  // stored (its mark and its planes) into `bytes`, which is safe on several threads at once, then
+  // the stored frames written, one at a time, in their order.
+  void Encode(RgbaView picture, std::vector<uint8_t>& bytes) const;
+  void WriteEncoded(const std::vector<uint8_t>& bytes);
   int64_t Frames() const { return frames_; }
   void Finish() { sink_->Close(); }
   void Publish() { sink_->Publish(); }
