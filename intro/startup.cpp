@@ -2,6 +2,9 @@
 // order matters beyond tidiness: the random draws (cloud heights, the credits' first delay, the
 // stars) and the clock readings stored here shape every later frame.
 #include <future>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <stdexcept>
 
 #include "assets/embedded_files.h"
@@ -159,4 +162,9 @@ void Startup(IntroState& s) {
   s.music = LoadSoundFromUrl(SoundUrl(musicSample.get()), 1);
   // A track that failed to decode leaves the intro silent rather than broken.
   if (s.music) PlaySoundOnChannel(s.music, nullptr);
+  // Loading leaves freed memory in the heap (decoders' buffers, pictures' temporaries) that the
+  // frames never use again: give its pages back, so they do not count on top of the drawing.
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
