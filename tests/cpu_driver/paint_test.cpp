@@ -33,6 +33,16 @@ uint32_t Reference(uint32_t d, uint32_t s, int32_t blend) {
   return out;
 }
 
+// A row of random words: the span at `offset` words after a guard of kGuard words, and a guard
+// after it.
+constexpr int32_t kGuard = 12;
+std::vector<uint32_t> RandomRow(std::mt19937& rng, int32_t offset, int32_t count) {
+  std::uniform_int_distribution<uint32_t> word;
+  std::vector<uint32_t> row(static_cast<size_t>(offset + count + 2 * kGuard));
+  for (uint32_t& w : row) w = word(rng);
+  return row;
+}
+
 struct KernelCase {
   const char* name;
   int32_t blend;
@@ -44,17 +54,13 @@ TEST_P(SpanKernels, MatchTheArithmeticAtEveryLengthAndOffsetAndTouchNothingElse)
   const int32_t blend = GetParam().blend;
   std::mt19937 rng(static_cast<uint32_t>(blend) + 17);
   std::uniform_int_distribution<uint32_t> word;
-  constexpr int32_t kGuard = 12;
   for (int32_t count = 0; count <= 41; ++count) {
     for (int32_t offset = 0; offset < 4; ++offset) {
-      std::vector<uint32_t> row(static_cast<size_t>(offset + count + 2 * kGuard));
-      for (uint32_t& w : row) w = word(rng);
+      const std::vector<uint32_t> row = RandomRow(rng, offset, count);
       std::vector<uint32_t> src(static_cast<size_t>(count));
       for (uint32_t& w : src) w = word(rng);
       uint32_t color = word(rng);
       if (count % 3 == 0) color = (color & 0x00FFFFFF) | (count % 2 ? 0xFF000000u : 0u);  // opaque, clear
-      const std::vector<uint32_t> before = row;
-
       std::vector<uint32_t> colored = row;
       cpu::PaintColorSpan(colored.data() + kGuard + offset, count, color, blend);
       std::vector<uint32_t> pixels = row;
@@ -63,8 +69,8 @@ TEST_P(SpanKernels, MatchTheArithmeticAtEveryLengthAndOffsetAndTouchNothingElse)
         const auto at = static_cast<int32_t>(i) - kGuard - offset;
         const bool inside = at >= 0 && at < count;
         SCOPED_TRACE(testing::Message() << "count " << count << " offset " << offset << " word " << at);
-        ASSERT_EQ(colored[i], inside ? Reference(before[i], color, blend) : before[i]);
-        ASSERT_EQ(pixels[i], inside ? Reference(before[i], src[static_cast<size_t>(at)], blend) : before[i]);
+        ASSERT_EQ(colored[i], inside ? Reference(row[i], color, blend) : row[i]);
+        ASSERT_EQ(pixels[i], inside ? Reference(row[i], src[static_cast<size_t>(at)], blend) : row[i]);
       }
     }
   }
@@ -73,11 +79,9 @@ TEST_P(SpanKernels, MatchTheArithmeticAtEveryLengthAndOffsetAndTouchNothingElse)
 TEST(SpanKernels, ModulationMatchesTheArithmeticAtEveryLengthAndOffsetAndTouchesNothingElse) {
   std::mt19937 rng(29);
   std::uniform_int_distribution<uint32_t> word;
-  constexpr int32_t kGuard = 12;
   for (int32_t count = 0; count <= 41; ++count) {
     for (int32_t offset = 0; offset < 4; ++offset) {
-      std::vector<uint32_t> row(static_cast<size_t>(offset + count + 2 * kGuard));
-      for (uint32_t& w : row) w = word(rng);
+      const std::vector<uint32_t> row = RandomRow(rng, offset, count);
       const uint32_t color = word(rng);
       std::vector<uint32_t> modulated = row;
       cpu::ModulateSpan(modulated.data() + kGuard + offset, count, color);

@@ -159,33 +159,11 @@ TEST_F(OggDecode, OpenReportsTheFileAndSetsFramesFirst) {
   EXPECT_EQ(hertz, 22050);
 }
 
-// A stream that fails after `goodBytes` bytes with a failure of the given kind.
-template <class Failure>
-class FailingStream : public TStream {
- public:
-  FailingStream(const std::vector<uint8_t>& bytes, int32_t goodBytes) : _bytes(bytes), _good(goodBytes) {}
-  int32_t Pos() override { return _pos; }
-  int32_t Size() override { return static_cast<int32_t>(_bytes.size()); }
-  int32_t Seek(int32_t pos) override { return _pos = std::clamp(pos, 0, Size()); }
-  int32_t Read(void* buf, int32_t count) override {
-    if (_pos + count > _good) throw Failure("stream broke");
-    std::memcpy(buf, _bytes.data() + _pos, static_cast<size_t>(count));
-    _pos += count;
-    return count;
-  }
-  int32_t Write(const void*, int32_t) override { return 0; }
-
- private:
-  const std::vector<uint8_t>& _bytes;
-  int32_t _good;
-  int32_t _pos = 0;
-};
-
 TEST_F(OggDecode, StreamFailuresInsideTheLoaderCountAsNull) {
   const std::vector<uint8_t>& ogg = StereoOgg();
   for (int32_t good : {0, 100, static_cast<int32_t>(ogg.size() / 2)}) {
     SCOPED_TRACE(good);
-    auto stream = std::make_shared<FailingStream<TStreamException>>(ogg, good);
+    auto stream = std::make_shared<BreakingStream<TStreamException>>(ogg, good);
     std::shared_ptr<TAudioSample> sample;
     EXPECT_NO_THROW(sample = LoadAudioSampleFromUrl(stream));
     EXPECT_EQ(sample, nullptr);
@@ -193,7 +171,7 @@ TEST_F(OggDecode, StreamFailuresInsideTheLoaderCountAsNull) {
 }
 
 TEST_F(OggDecode, OtherFailuresInsideTheLoaderReachTheCaller) {
-  auto stream = std::make_shared<FailingStream<std::logic_error>>(StereoOgg(), 100);
+  auto stream = std::make_shared<BreakingStream<std::logic_error>>(StereoOgg(), 100);
   EXPECT_THROW(LoadAudioSampleFromUrl(stream), std::logic_error);
 }
 

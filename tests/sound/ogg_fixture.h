@@ -1,7 +1,10 @@
 #pragma once
 // Ogg Vorbis files made by the tests, and a plain vorbisfile decode to compare against.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "assets/stream.h"
@@ -30,3 +33,30 @@ std::vector<uint8_t> TinyPng();
 
 // A read-only stream over the bytes of `file` (which must outlive it).
 std::shared_ptr<TStream> StreamOver(const std::vector<uint8_t>& file);
+
+// A stream over `bytes` (which must outlive it) that raises Failure("the medium broke") when a
+// read reaches into the `brokenBytes` from `breakAt` on, as a broken medium would: from that point
+// to the end, or only in one stretch, so that what lies beyond stays readable.
+template <class Failure>
+class BreakingStream : public TStream {
+ public:
+  BreakingStream(const std::vector<uint8_t>& bytes, int32_t breakAt, int64_t brokenBytes = INT64_MAX / 2)
+      : _bytes(bytes), _breakAt(breakAt), _brokenBytes(brokenBytes) {}
+  int32_t Pos() override { return _pos; }
+  int32_t Size() override { return static_cast<int32_t>(_bytes.size()); }
+  int32_t Seek(int32_t pos) override { return _pos = std::clamp(pos, 0, Size()); }
+  int32_t Read(void* buf, int32_t count) override {
+    count = std::min(count, Size() - _pos);
+    if (_pos + count > _breakAt && _pos < _breakAt + _brokenBytes) throw Failure("the medium broke");
+    std::memcpy(buf, _bytes.data() + _pos, static_cast<size_t>(count));
+    _pos += count;
+    return count;
+  }
+  int32_t Write(const void*, int32_t) override { return 0; }
+
+ private:
+  const std::vector<uint8_t>& _bytes;
+  int32_t _breakAt;
+  int64_t _brokenBytes;
+  int32_t _pos = 0;
+};

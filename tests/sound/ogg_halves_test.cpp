@@ -115,40 +115,17 @@ TEST(OggHalves, DamagedCutAndOverPromisingFilesEndAlike) {
   }
 }
 
-// A stream that raises `Failure` when a read reaches past `goodBytes`, as a broken medium would.
-template <class Failure>
-class BreakingStream : public TStream {
- public:
-  BreakingStream(const std::vector<uint8_t>& bytes, int32_t goodBytes) : _bytes(bytes), _good(goodBytes) {}
-  int32_t Pos() override { return _pos; }
-  int32_t Size() override { return static_cast<int32_t>(_bytes.size()); }
-  int32_t Seek(int32_t pos) override { return _pos = std::clamp(pos, 0, Size()); }
-  int32_t Read(void* buf, int32_t count) override {
-    count = std::min(count, Size() - _pos);
-    if (_pos + count > _good && _pos < _good + 4096) throw Failure("the medium broke");
-    std::memcpy(buf, _bytes.data() + _pos, static_cast<size_t>(count));
-    _pos += count;
-    return count;
-  }
-  int32_t Write(const void*, int32_t) override { return 0; }
-
- private:
-  const std::vector<uint8_t>& _bytes;
-  int32_t _good;
-  int32_t _pos = 0;
-};
-
 TEST(OggHalves, AStreamThatBreaksInEitherHalfRaisesTheSameFailure) {
   const std::vector<uint8_t> file = EncodeOgg({2, 44100, 4 * 44100, 0});
   const auto size = static_cast<int32_t>(file.size());
   // Broken only in one 4 KB stretch, so the headers and the last page stay readable.
   for (int32_t at : {size / 4, size / 2 - 2048, size / 2 + 2048, size * 3 / 4}) {
     SCOPED_TRACE(at);
-    BreakingStream<std::logic_error> stream(file, at);
+    BreakingStream<std::logic_error> stream(file, at, 4096);
     const Outcome straight = Decode(stream, 1);
     EXPECT_EQ(straight.failure, "the medium broke");
     EXPECT_EQ(Decode(stream, 2), straight);
-    BreakingStream<TStreamException> ended(file, at);
+    BreakingStream<TStreamException> ended(file, at, 4096);
     EXPECT_EQ(Decode(ended, 2), Decode(ended, 1));
   }
 }
