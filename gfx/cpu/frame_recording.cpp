@@ -92,6 +92,14 @@ std::span<const uint32_t> FrameRecording::Checkpoints(const Command& c) const {
   return {checkpoints_.data() + c.checkpoints, c.checkpointCount};
 }
 
+void FrameRecording::FillPolygon(const Command& c, std::span<const FixedPoint> v, const PixelRect& clip,
+                                 std::vector<int32_t>& scratch, SpanSink& sink) const {
+  if (c.convex)
+    FillConvexPolygon(v, c.extent, clip, scratch, sink, Checkpoints(c), BandWorkers::kStripRows);
+  else
+    FillPolygonFan(v, clip, scratch, sink);
+}
+
 void FrameRecording::DrawBand(const FrameTarget& target, int32_t rowBegin, int32_t rowEnd,
                               std::vector<int32_t>& scratch) const {
   const PixelRect band{0, rowBegin, target.width, rowEnd};
@@ -121,18 +129,12 @@ void FrameRecording::DrawBand(const FrameTarget& target, int32_t rowBegin, int32
       }
       case Command::Kind::Polygon: {
         ColorSink sink(target, c.color, c.blend);
-        if (c.convex)
-          FillConvexPolygon(v, c.extent, clip, scratch, sink, Checkpoints(c), BandWorkers::kStripRows);
-        else
-          FillPolygonFan(v, clip, scratch, sink);
+        FillPolygon(c, v, clip, scratch, sink);
         break;
       }
       case Command::Kind::TexturedPolygon: {
         TextureSink sink(target, c);
-        if (c.convex)
-          FillConvexPolygon(v, c.extent, clip, scratch, sink, Checkpoints(c), BandWorkers::kStripRows);
-        else
-          FillPolygonFan(v, clip, scratch, sink);
+        FillPolygon(c, v, clip, scratch, sink);
         break;
       }
       case Command::Kind::Pixels: {

@@ -57,6 +57,9 @@ class FrameRecording {
 
  private:
   std::span<const uint32_t> Checkpoints(const Command& c) const;
+  // One polygon command's coverage: in one pass where convex, else as GL's fan.
+  void FillPolygon(const Command& c, std::span<const FixedPoint> v, const PixelRect& clip,
+                   std::vector<int32_t>& scratch, SpanSink& sink) const;
 
   std::vector<Command> commands_;
   std::vector<FixedPoint> vertices_;
