@@ -17,6 +17,7 @@
 #include "gfx/sdl/video_choice.h"
 #include "gfx/sdl/x_display_loss.h"
 #include "gfx/sdl/x_error_trap.h"
+#include "gfx/sdl/x_focus.h"
 #ifdef _WIN32
 #include "gfx/sdl/win32_session.h"
 #endif
@@ -27,6 +28,16 @@ namespace {
 // turned into picture coordinates.
 struct WindowList {
   std::vector<SdlWindow*> windows;
+  // Windows whose focus SDL has not reported yet, and whether the server has shown them focused.
+  struct Unheard {
+    SDL_Window* handle;
+    bool focusSeen;
+  };
+  std::vector<Unheard> unheard;
+
+  void Heard(SDL_Window* handle) {
+    std::erase_if(unheard, [handle](const Unheard& u) { return u.handle == handle; });
+  }
 };
 
 // A window that unlists itself when it goes.
@@ -35,8 +46,13 @@ class ListedWindow : public TPlatformWindow {
   ListedWindow(std::unique_ptr<SdlWindow> window, std::shared_ptr<WindowList> list)
       : window_(std::move(window)), list_(std::move(list)) {
     list_->windows.push_back(window_.get());
+    // Without a window manager SDL gives a new window the focus itself, before any poll.
+    list_->unheard.push_back({window_->Handle(), XFocusOf(window_->Handle()) == XFocus::Ours});
   }
-  ~ListedWindow() override { std::erase(list_->windows, window_.get()); }
+  ~ListedWindow() override {
+    std::erase(list_->windows, window_.get());
+    list_->Heard(window_->Handle());
+  }
   void MakeCurrent() override { window_->MakeCurrent(); }
   void ReleaseCurrent() override { window_->ReleaseCurrent(); }
   void Swap() override { window_->Swap(); }
@@ -121,6 +137,7 @@ class SdlPlatform : public TPlatform {
     if (const int signal = PendingStopSignal()) EndBySignal(signal);
     SDL_Event e;
     while (SDL_PollEvent(&e)) Translate(e, emit);
+    ReportUnheardFocusLoss(emit);
   }
 
   void WaitEvents(const std::function<void(const PlatformEvent&)>& emit) override {
@@ -186,6 +203,27 @@ class SdlPlatform : public TPlatform {
     return true;
   }
 
+  // SDL may never report a window's first loss of focus (see x_focus.h). Until it has reported
+  // the focus once, the server is asked at every poll: a window it has shown focused that no
+  // longer is has lost the focus.
+  void ReportUnheardFocusLoss(const std::function<void(const PlatformEvent&)>& emit) {
+    auto& unheard = windows_->unheard;
+    for (auto u = unheard.begin(); u != unheard.end();) {
+      const XFocus focus = XFocusOf(u->handle);
+      if (focus == XFocus::Unknown) {
+        u = unheard.erase(u);  // nothing to watch: SDL's reports are all there is
+      } else if (focus == XFocus::Ours) {
+        u->focusSeen = true;
+        ++u;
+      } else if (u->focusSeen) {
+        u = unheard.erase(u);
+        emit(PlatformEvent{PlatformEvent::Kind::FocusLost});
+      } else {
+        ++u;  // not focused yet: a window manager may still give it the focus
+      }
+    }
+  }
+
   void Translate(const SDL_Event& e, const std::function<void(const PlatformEvent&)>& emit) {
     using K = PlatformEvent::Kind;
     PlatformEvent out{K::KeyDown};
@@ -207,6 +245,8 @@ class SdlPlatform : public TPlatform {
         for (int c : Utf8CodePoints(e.text.text)) emit(PlatformEvent{K::CharTyped, c});
         break;
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+          windows_->Heard(SDL_GetWindowFromID(e.window.windowID));
         switch (e.window.event) {
           case SDL_WINDOWEVENT_FOCUS_GAINED: emit(PlatformEvent{K::FocusGained}); break;
           case SDL_WINDOWEVENT_FOCUS_LOST: emit(PlatformEvent{K::FocusLost}); break;

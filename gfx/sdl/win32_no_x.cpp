@@ -1,6 +1,7 @@
 // Windows has no X server: nothing to trap, and the mode list SDL reads is the system's own.
 #include "gfx/sdl/x_display_loss.h"
 #include "gfx/sdl/x_error_trap.h"
+#include "gfx/sdl/x_focus.h"
 #include "gfx/sdl/x_modes.h"
 
 void TrapXErrors() {}
@@ -10,3 +11,5 @@ void CatchXDisplayLoss() {}
 unsigned long SyncedXErrorCount(SDL_Window*) { return 0; }
 
 bool XServerOffersMode(SDL_Window*, int, int, int) { return true; }
+
+XFocus XFocusOf(SDL_Window*) { return XFocus::Unknown; }

@@ -39,7 +39,7 @@ in_log() { grep -q "$1" "$work/run.err"; }
 count_in_log() { grep -c "$1" "$work/run.err"; }
 shot() { import -window root -format "%#" info: 2>/dev/null; }
 stop() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; [ -n "${focuspid:-}" ] && kill "$focuspid" 2>/dev/null; }
-die() { stop; fail "$*"; }
+die() { stop; cat "$work/run.err" >&2; fail "$*"; }
 # Holds Escape until the program is gone (it asks once per frame), then expects exit code 0 and
 # the desktop's mode back.
 escape_ends_it() {
@@ -68,13 +68,11 @@ start() {
 
 # --- 1. Start-up --------------------------------------------------------------------------------
 start
-# The window must have the focus before it can lose it: SDL gives it at start-up and tells the
-# program at a later poll. The probe says so; the intro has by the time it draws.
+# The probe loses the focus once it has been told it has it. The intro loses it at once, while
+# still starting: SDL holds back focus changes for a moment after a mode switch and then drops a
+# loss whose gain it had not reported, yet the mode must still be given back.
 if [ "$kind" = probe ]; then
   wait_until 10 in_log "focus gained" || die "the window never got the focus"
-else
-  first=$(shot)
-  wait_until 30 eval '[ "$(shot)" != "$first" ]' || die "the intro never drew"
 fi
 window=""
 wait_until 10 eval 'window=$(xdotool search --name "^Intro$" | head -1); [ -n "$window" ]' || die "no window named Intro"
