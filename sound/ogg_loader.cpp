@@ -18,10 +18,13 @@ namespace {
 constexpr int64_t kMaxFramesPerByte = 2048;
 
 // A contiguous read of this many bytes lets the bytes behind it go (see TStream::ReleaseRange).
-// Each step starts a little before where the last one ended, so that the page the reader stood
-// in then (only whole pages go) goes with the next step.
 constexpr int32_t kReleaseStep = 64 * 1024;
-constexpr int32_t kReleaseOverlap = 16 * 1024;
+// A fault maps pages around the one read too (up to 64 KB of what the page cache holds; newer
+// kernels map the whole large folio the page lies in), so pages on both sides of what was read
+// come in with it: each release reaches this far beyond the run, which also takes the page the
+// reader stands in (only whole pages go) with the next step. Pages the other decoder is reading
+// then fault in again, at the cost of a fault.
+constexpr int32_t kFaultAround = 1024 * 1024;
 
 bool PromisesMoreThanItCanHold(int64_t frames, int64_t fileBytes) {
   return fileBytes > 0 && frames > fileBytes * kMaxFramesPerByte;
@@ -57,8 +60,8 @@ class TSharedStreamCursor : public TStream {
     const int32_t got = _stream.Read(buf, count);
     _pos = _stream.Pos();
     if (_pos - _runStart >= kReleaseStep) {
-      _stream.ReleaseRange(_runStart, _pos);
-      _runStart = _pos - kReleaseOverlap;
+      Release(_runStart, _pos);
+      _runStart = _pos;
     }
     return got;
   }
@@ -72,8 +75,15 @@ class TSharedStreamCursor : public TStream {
  private:
   // A jump ends the run of contiguous reads: what it read is done with.
   void EndRun(int32_t newStart) {
-    if (_pos > _runStart) _stream.ReleaseRange(_runStart, _pos);
+    if (_pos > _runStart) Release(_runStart, _pos);
     _runStart = newStart;
+  }
+
+  void Release(int32_t from, int32_t to) {
+    const auto clamped = [](int64_t at) {
+      return static_cast<int32_t>(std::clamp<int64_t>(at, 0, std::numeric_limits<int32_t>::max()));
+    };
+    _stream.ReleaseRange(clamped(int64_t{from} - kFaultAround), clamped(int64_t{to} + kFaultAround));
   }
 
   TStream& _stream;
@@ -168,6 +178,8 @@ std::shared_ptr<TAudioSample> DecodeOggSample(TStream& stream, int32_t parts, in
     }
   }
   ReadOggPcm(decoder, nullptr, 0);
+  // Both readers are done: the pages their last faults mapped around them go too.
+  stream.ReleaseRange(start, stream.Size());
   return result == 0 ? sample : nullptr;
 }
 

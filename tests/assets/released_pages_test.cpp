@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #ifdef INTRO_HAVE_ASSETS_DATA
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -11,8 +13,12 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "assets/embedded_files.h"
 #include "assets/stream.h"
+#include "sound/ogg_loader.h"
 #include "support/file_pages.h"
 
 namespace {
@@ -35,6 +41,24 @@ long ResidentKbOfMappingAt(const void* address) {
   }
   std::fclose(smaps);
   return kb;
+}
+
+// Bytes of [begin, end) mapped into this process now (/proc/self/pagemap), -1 when unreadable.
+long MappedBytes(const void* begin, const void* end) {
+  const int pagemap = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+  if (pagemap < 0) return -1;
+  const long page = sysconf(_SC_PAGESIZE);
+  long bytes = 0;
+  for (auto at = reinterpret_cast<uintptr_t>(begin) / page; at * page < reinterpret_cast<uintptr_t>(end); ++at) {
+    uint64_t entry = 0;
+    if (pread(pagemap, &entry, sizeof entry, static_cast<off_t>(at * sizeof entry)) != sizeof entry) {
+      bytes = -1;
+      break;
+    }
+    if (entry >> 63) bytes += page;  // present
+  }
+  close(pagemap);
+  return bytes;
 }
 
 std::vector<uint8_t> ReadAll(TStream& stream) {
@@ -66,6 +90,21 @@ TEST(ReleasedPages, TheMusicFilesPagesGoAndItsBytesComeBackFromTheProgramFile) {
   EXPECT_EQ(ReadAll(*again), disk);
   stream->ReleaseRange(1000, 900000);
   EXPECT_EQ(ReadAll(*stream), disk);
+}
+
+// A fault maps the pages around the one read too (on newer kernels the whole large folio), so
+// pages behind and ahead of the two decoders come back after they were released: once the decode
+// is over, next to none of the file may stay mapped (before, a quarter to over half of it did).
+TEST(ReleasedPages, NextToNothingOfTheMusicFileStaysMappedAfterItsDecode) {
+  for (const CompiledFile& file : CompiledFiles()) RegisterEmbeddedFile(file.name, file.data, file.size);
+  StartStreamModule();
+  const uint8_t* ogg = EmbeddedFileData("eggi2.ogg");
+  const int32_t oggSize = EmbeddedFileSize("eggi2.ogg");
+  ASSERT_NE(ogg, nullptr);
+  auto stream = OpenReadStream(std::string("incbin::eggi2.ogg"));
+  ASSERT_NE(stream, nullptr);
+  ASSERT_NE(DecodeOggSample(*stream, 2), nullptr);
+  EXPECT_LE(MappedBytes(ogg, ogg + oggSize), oggSize / 10) << "of " << oggSize << " bytes";
 }
 
 TEST(ReleasedPages, MemoryThatIsNotAReadOnlyFileMappingIsLeftAlone) {
