@@ -131,8 +131,13 @@ class OffscreenWindow : public TPlatformWindow {
   void SetPixels(const uint8_t* rgba, int width, int height, int pitch) override {
     if (context_ || width != width_ || height != height_) return;
     const size_t row = static_cast<size_t>(width) * 4;
-    // Always a buffer of its own: the previous picture may still be held by whoever it was handed to.
-    auto buffer = shared_->buffers->Take(row * static_cast<size_t>(height));
+    // The last picture is written over where only this window and its record of the last swap
+    // hold it; one still held by whoever it was handed to (a writer on another thread) is left
+    // alone for a buffer of its own. Only this thread hands pictures on, so no holder can appear
+    // while this looks.
+    const long heldHere = 1 + (pixels_ && shared_->lastSwapped == pixels_ ? 1 : 0);
+    auto buffer = pixels_ && pixels_.use_count() == heldHere ? std::move(pixels_)
+                                                                : shared_->buffers->Take(row * static_cast<size_t>(height));
     if (static_cast<size_t>(pitch) == row) {
       std::memcpy(buffer->data(), rgba, buffer->size());
     } else {
@@ -153,7 +158,7 @@ class OffscreenWindow : public TPlatformWindow {
   std::shared_ptr<OffscreenPlatform::Shared> shared_;
   int width_, height_;
   std::unique_ptr<EglOffscreenContext> context_;
-  SharedPixels pixels_;  // windows without GL: the last picture handed over
+  std::shared_ptr<std::vector<uint8_t>> pixels_;  // windows without GL: the last picture handed over
   bool inForce_ = false;
 };
 

@@ -96,9 +96,10 @@ TEST_F(Offscreen, WithoutGLTheDisplayStillOpensAndPresents) {
   EXPECT_TRUE(p.ReadWindowPixels().empty());
 }
 
-TEST_F(Offscreen, AKeptPictureIsNeverWrittenAgainWhileItIsHeld) {
+TEST_F(Offscreen, APictureIsWrittenOverOnlyWhenNobodyElseHoldsIt) {
   // A window without GL keeps the buffer its pixels were copied into; the capture tool reads
-  // that buffer on other threads while the next frames are handed over.
+  // that buffer on other threads while the next frames are handed over. Held by nobody else, it
+  // takes the next picture: one frame-sized buffer, not two.
   auto& p = Install();
   p.SetCaptureOnSwap(true);
   WindowRequest request;
@@ -126,6 +127,10 @@ TEST_F(Offscreen, AKeptPictureIsNeverWrittenAgainWhileItIsHeld) {
   EXPECT_EQ(p.ReadWindowPixels(), filled(2));
   first.reset();  // its buffer may now take a later picture; the held one stays as it was
   for (uint8_t level = 3; level < 6; ++level) EXPECT_EQ(*present(level), filled(level));
+  EXPECT_EQ(*second, filled(2));
+  const std::vector<uint8_t>* alone = present(6).get();
+  EXPECT_EQ(present(7).get(), alone);
+  EXPECT_EQ(p.LastSwappedFrame(), filled(7));
   EXPECT_EQ(*second, filled(2));
 }
 
