@@ -39,7 +39,7 @@ struct EdgeStepper {
   // x(Y) = (top.x * dy + (Y - top.y) * dx) / dy in subpixels; column c covers from 256 c.
   // `stepping` false when only the first row is wanted: the step costs a second division.
   void Start(const FixedPoint& top, const FixedPoint& bot, int64_t firstRow, bool stepping = true) {
-    const int64_t dx = bot.x - top.x, dy = bot.y - top.y;
+    const int64_t dx = int64_t(bot.x) - top.x, dy = int64_t(bot.y) - top.y;
     den = dy * kSubpixelOne;
     const int64_t num = top.x * dy + (firstRow * kSubpixelOne - top.y) * dx;
     q = FloorDiv(num, den);
@@ -67,7 +67,7 @@ int64_t TwiceArea(std::span<const FixedPoint> v) {
   int64_t sum = 0;
   const FixedPoint& o = v[0];
   for (size_t i = 1; i + 1 < v.size(); ++i)
-    sum += (v[i].x - o.x) * (v[i + 1].y - o.y) - (v[i + 1].x - o.x) * (v[i].y - o.y);
+    sum += (int64_t(v[i].x) - o.x) * (int64_t(v[i + 1].y) - o.y) - (int64_t(v[i + 1].x) - o.x) * (int64_t(v[i].y) - o.y);
   return sum;
 }
 
@@ -226,7 +226,7 @@ bool IsConvex(std::span<const FixedPoint> v) {
     const FixedPoint& a = v[i];
     const FixedPoint& b = v[j];
     const FixedPoint& c = v[k];
-    const int64_t cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+    const int64_t cross = (int64_t(b.x) - a.x) * (int64_t(c.y) - b.y) - (int64_t(b.y) - a.y) * (int64_t(c.x) - b.x);
     const int s = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
     if (s != 0) {
       if (sign != 0 && s != sign) return false;
@@ -302,7 +302,7 @@ void DrawThinLine(FixedPoint a, FixedPoint b, const PixelRect& clip, SpanSink& s
     b.x = -b.x;
   }
   // Now the line runs along +x with |slope| <= 1: one pixel per column it crosses.
-  const int64_t dx = b.x - a.x, dy = b.y - a.y;
+  const int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
   int64_t ca = 0, ra = 0, cb = 0, rb = 0;
   const bool startInside = InOwnDiamond(a, ca, ra);
   const bool endInside = InOwnDiamond(b, cb, rb);

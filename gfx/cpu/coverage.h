@@ -18,8 +18,12 @@ namespace cpu {
 inline constexpr int32_t kSubpixelBits = 8;
 inline constexpr int64_t kSubpixelOne = 1 << kSubpixelBits;
 
+// A snapped point. Snapped coordinates lie within 2^28 subpixels of the origin, so 32 bits hold
+// them (a frame's vertices take half the memory); arithmetic on them is done in 64 bits.
 struct FixedPoint {
-  int64_t x = 0, y = 0;
+  int32_t x = 0, y = 0;
+  constexpr FixedPoint() = default;
+  constexpr FixedPoint(int64_t px, int64_t py) : x(static_cast<int32_t>(px)), y(static_cast<int32_t>(py)) {}
 };
 
 // Half-open rectangle of pixels.
