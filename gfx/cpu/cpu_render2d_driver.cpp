@@ -59,6 +59,9 @@ std::vector<Point2> ClipToGuard(std::vector<Point2> poly) {
 
 CpuRender2DDriver::CpuRender2DDriver(TGLGraphicsDriver* windows) : windows_(windows) {}
 
+// The drawing threads stop before the recording, the frame and their scratch memory go.
+CpuRender2DDriver::~CpuRender2DDriver() { workers_.reset(); }
+
 CpuRender2DDriver* CpuRender2DDriver::Instance() {
   static CpuRender2DDriver instance(GLGraphicsDriver());
   return &instance;
@@ -132,7 +135,16 @@ void CpuRender2DDriver::BeforeRecord() {
 
 void CpuRender2DDriver::AfterRecord() { workers_->Publish(recording_.Size()); }
 
+void CpuRender2DDriver::FinishQuietly() noexcept {
+  try {
+    Finish();
+  } catch (...) {
+    if (!deferredFailure_) deferredFailure_ = std::current_exception();
+  }
+}
+
 void CpuRender2DDriver::Finish() {
+  if (deferredFailure_) std::rethrow_exception(std::exchange(deferredFailure_, nullptr));
   if (!workers_ || !workers_->Drawing()) return;
   // Drawn or failed, the recording is spent: a failed frame is never drawn again.
   struct Spent {

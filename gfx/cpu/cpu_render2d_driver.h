@@ -7,6 +7,7 @@
 // helps finish the bands, and the finished picture goes to a window made without GL, so no GL
 // library is ever loaded for it.
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,8 +58,11 @@ class CpuRender2DDriver : public Render2DDriver {
   void DrawTextured(const std::shared_ptr<const cpu::Texture>& texture, float x0, float y0, float x1, float y1,
                     float tx, float ty, float s0, float t0, float s1, float t1);
 
+  ~CpuRender2DDriver() override;
   // Draws everything recorded so far into the frame.
   void Finish();
+  // The same, for a destructor: a failure is kept and thrown by the next Finish.
+  void FinishQuietly() noexcept;
   // The frame as drawn so far, RGBA words, row 0 at the top.
   const std::vector<uint32_t>& Frame();
   int32_t FrameWidth() const { return width_; }
@@ -97,6 +101,7 @@ class CpuRender2DDriver : public Render2DDriver {
   int32_t threads_ = 0;
   std::vector<std::vector<int32_t>> scratch_;  // one per drawing thread
   std::string failNext_, failing_;
+  std::exception_ptr deferredFailure_;
   // Reused by every primitive recorded, so recording allocates nothing once warm.
   std::vector<WindowPoint> pointScratch_;
   std::vector<cpu::FixedPoint> fixedScratch_;

@@ -3,10 +3,13 @@
 // the very picture one thread draws from the finished recording.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <utility>
 
 #include "gfx/cpu/cpu_render2d_driver.h"
+#include "gfx/image.h"
+#include "gfx/pixmap.h"
 #include "gfx/render2d.h"
 #include "render2d/offscreen_drawing.h"
 
@@ -74,6 +77,49 @@ TEST_P(CpuPrefixDrawing, PixelsReadInTheMiddleOfAFrameAreWhatWasDrawnSoFar) {
   Clear();
   DrawShapes(0, 600);
   EXPECT_TRUE(Read().rgba == whole.rgba);
+  CpuRender2DDriver::Instance()->SetThreads(0);
+}
+
+TEST_P(CpuPrefixDrawing, AnImageWrittenInTheMiddleOfAFrameIsDrawnAsItWasWhereItWasDrawn) {
+  // A picture read in place; many scaled copies of it, then it is written white (which drops its
+  // drawable frame) and drawn once more. The copies before keep the old pixels.
+  // The same frame made with a second, white image at the end is what it must look like.
+  const auto white = [](const std::shared_ptr<TImage>& image) {
+    const auto pixmap = image->Lock(0, 1, 1);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) pixmap->WritePixel(x, y, 0xFFFFFFFFu);
+  };
+  const auto frame = [&](int threads, bool writeInPlace) {
+    CpuRender2DDriver::Instance()->SetThreads(threads);
+    const auto image = TImage::Create(16, 16, 1, ImageFiltered, 0, 0, 0);
+    {
+      const auto pixmap = image->Lock(0, 1, 1);
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+          pixmap->WritePixel(x, y, 0xFF000000u | uint32_t(x * 16) << 16 | uint32_t(y * 16) << 8 | 0x80);
+    }
+    Clear();
+    SetBlendMode(BlendAlpha);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> pos(0, 780), scale(1, 12);
+    for (int i = 0; i < 400; ++i) {
+      SetDrawScale(scale(rng), scale(rng));
+      DrawImageFrame(image, pos(rng), pos(rng) * 0.75f, 0);
+    }
+    SetDrawScale(4, 4);
+    auto last = image;
+    if (!writeInPlace) last = TImage::Create(16, 16, 1, ImageFiltered, 0, 0, 0);
+    white(last);
+    DrawImageFrame(last, 10, 10, 0);
+    SetDrawScale(1, 1);
+    return Read();
+  };
+  const Picture expected = frame(1, false);
+  EXPECT_TRUE(frame(3, true).rgba == expected.rgba);
+  EXPECT_TRUE(frame(1, true).rgba == expected.rgba);
+  const Picture drawn = frame(2, true);
+  EXPECT_TRUE(drawn.rgba == expected.rgba);
+  EXPECT_TRUE(IsWhite(drawn.At(20, 20)));
   CpuRender2DDriver::Instance()->SetThreads(0);
 }
 
