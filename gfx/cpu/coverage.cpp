@@ -366,4 +366,58 @@ void DrawPoint(FixedPoint p, const PixelRect& clip, SpanSink& sink) {
   sink.Span(static_cast<int32_t>(r), static_cast<int32_t>(c), static_cast<int32_t>(c) + 1);
 }
 
+bool MeasureConvexPolygon(std::span<const FixedPoint> v, PolygonExtent& e) {
+  const size_t n = v.size();
+  if (n <= 3) {
+    e = MeasurePolygon(v);
+    return true;
+  }
+  int sign = 0, yTurns = 0, lastDy = 0, firstDy = 0;
+  int32_t ymin = v[0].y, ymax = v[0].y;
+  uint32_t top = 0, bottom = 0;
+  // Twice the area as the sum over the edges, in wrapping arithmetic: the partial sums may leave
+  // 64 bits, the total (below 2^60) is exact, and equals the fan's.
+  uint64_t area = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const size_t j = i + 1 < n ? i + 1 : 0, k = j + 1 < n ? j + 1 : 0;
+    const FixedPoint& a = v[i];
+    const FixedPoint& b = v[j];
+    const FixedPoint& c = v[k];
+    const int64_t cross = (int64_t(b.x) - a.x) * (int64_t(c.y) - b.y) - (int64_t(b.y) - a.y) * (int64_t(c.x) - b.x);
+    const int s = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+    if (s != 0) {
+      if (sign != 0 && s != sign) return false;
+      sign = s;
+    }
+    const int dy = b.y > a.y ? 1 : (b.y < a.y ? -1 : 0);
+    if (dy != 0) {
+      if (lastDy != 0 && dy != lastDy) ++yTurns;
+      if (firstDy == 0) firstDy = dy;
+      lastDy = dy;
+    }
+    if (a.y < ymin) {
+      ymin = a.y;
+      top = static_cast<uint32_t>(i);
+    }
+    if (a.y > ymax) {
+      ymax = a.y;
+      bottom = static_cast<uint32_t>(i);
+    }
+    area += uint64_t(int64_t(a.x)) * uint64_t(int64_t(b.y)) - uint64_t(int64_t(b.x)) * uint64_t(int64_t(a.y));
+  }
+  if (lastDy != 0 && firstDy != 0 && lastDy != firstDy) ++yTurns;
+  if (yTurns > 2) return false;
+  e = PolygonExtent{};
+  e.ymin = ymin;
+  e.ymax = ymax;
+  e.top = top;
+  e.bottom = bottom;
+  e.firstRow = Clamp32(FirstRowFrom(e.ymin));
+  e.endRow = Clamp32(FirstRowFrom(e.ymax));
+  const int64_t twiceArea = static_cast<int64_t>(area);
+  e.clockwise = twiceArea > 0;
+  e.empty = twiceArea == 0 || e.firstRow >= e.endRow;
+  return true;
+}
+
 }  // namespace cpu

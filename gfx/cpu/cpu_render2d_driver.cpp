@@ -265,11 +265,8 @@ void CpuRender2DDriver::RecordPolygon(const WindowPoint* points, size_t count, c
       if (!Snap(float(poly[i].x), float(poly[i].y), height_, fixed[i])) return;
     if (fixed.size() < 3) return;
   }
-  command.convex = cpu::IsConvex(fixed);
-  if (command.convex) {
-    command.extent = cpu::MeasurePolygon(fixed);
-    if (command.extent.empty) return;
-  }
+  command.convex = cpu::MeasureConvexPolygon(fixed, command.extent);
+  if (command.convex && command.extent.empty) return;
   BeforeRecord();
   if (texture)
     recording_.AddTextured(command, fixed.data(), static_cast<uint32_t>(fixed.size()), texture);
