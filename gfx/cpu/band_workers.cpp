@@ -82,20 +82,6 @@ void BandWorkers::WaitForMore(uint32_t seen) {
   wakeAt_.store(UINT32_MAX, std::memory_order_relaxed);
 }
 
-void BandWorkers::WaitForStrip(uint32_t target) {
-  std::unique_lock lock(mutex_);
-  more_.wait(lock, [&] {
-    if (stop_ || failed_.load(std::memory_order_relaxed)) return true;
-    bool behind = false;
-    for (int32_t s = 0; s < stripCount_; ++s) {
-      if (strips_[s].drawn.load(std::memory_order_relaxed) >= target) continue;
-      if (!strips_[s].busy.load(std::memory_order_relaxed)) return true;
-      behind = true;
-    }
-    return !behind;
-  });
-}
-
 void BandWorkers::DrawStrips(int32_t thread) {
   const int32_t strips = stripCount_;
   if (strips == 0) return;
@@ -114,27 +100,21 @@ void BandWorkers::DrawStrips(int32_t thread) {
         if (strip.busy.exchange(true, std::memory_order_acquire)) continue;
         const uint32_t from = strip.drawn.load(std::memory_order_relaxed);
         if (from < target) {
-          {
-            struct Release {  // the strip is let go even when drawing it fails
-              Strip& strip;
-              ~Release() { strip.busy.store(false, std::memory_order_release); }
-            } release{strip};
-            const int32_t rowBegin = s * kStripRows;
-            draw_(thread, rowBegin, std::min(rowBegin + kStripRows, height_), from, target);
-            strip.drawn.store(target, std::memory_order_relaxed);
-          }
+          const int32_t rowBegin = s * kStripRows;
+          struct Release {  // the strip is let go even when drawing it fails
+            Strip& strip;
+            ~Release() { strip.busy.store(false, std::memory_order_release); }
+          } release{strip};
+          draw_(thread, rowBegin, std::min(rowBegin + kStripRows, height_), from, target);
+          strip.drawn.store(target, std::memory_order_relaxed);
           drew = true;
-          if (complete) {  // a thread may be waiting for this strip, or for the last one
-            std::lock_guard lock(mutex_);
-            more_.notify_all();
-          }
         } else {
           strip.busy.store(false, std::memory_order_release);
         }
       }
       if (complete && !behind) return;
       if (!drew) {
-        if (complete) WaitForStrip(target);  // the last strips are held by other threads
+        if (complete) std::this_thread::yield();  // the last strips are held by other threads
         else WaitForMore(target);
       }
     }

@@ -53,8 +53,6 @@ class BandWorkers {
   // Draws whatever is published and not yet drawn, until the frame is complete (or failed).
   void DrawStrips(int32_t thread);
   void WaitForMore(uint32_t seen);
-  // Once the recording is complete: until a strip still behind is free, or none is behind.
-  void WaitForStrip(uint32_t target);
 
   std::vector<std::thread> workers_;
   std::mutex mutex_;
