@@ -73,6 +73,11 @@ class CpuRender2DDriver : public Render2DDriver {
   int32_t Threads();
   // Bytes the recording keeps for its commands, vertices and checkpoints between frames.
   size_t RecordingCapacity() const { return recording_.Capacity(); }
+  // Draws what is recorded, then lets the memory the recording keeps for the next frame go.
+  void ReleaseRecording() {
+    Finish();
+    recording_.Release();
+  }
   // Makes every band of the next frame fail with this text (a worker's failure, for tests).
   void FailNextFrame(const std::string& why) { failNext_ = why; }
 

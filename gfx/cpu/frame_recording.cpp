@@ -97,6 +97,15 @@ void FrameRecording::Reset() {
   checkpoints_.Clear();
 }
 
+void FrameRecording::Release() {
+  Reset();
+  commands_.Release();
+  vertices_.Release();
+  checkpoints_.Release();
+  blocks_.shrink_to_fit();
+  textures_.shrink_to_fit();
+}
+
 void FrameRecording::FillPolygon(const Command& c, std::span<const FixedPoint> v, const PixelRect& clip,
                                  std::vector<int32_t>& scratch, SpanSink& sink) const {
   if (c.convex)

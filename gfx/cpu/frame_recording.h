@@ -65,6 +65,8 @@ class FrameRecording {
   // Draws commands [from, to) into rows [rowBegin, rowEnd) of the target.
   void DrawBand(const FrameTarget& target, int32_t rowBegin, int32_t rowEnd, uint32_t from, uint32_t to,
                 std::vector<int32_t>& scratch) const;
+  // Reset, and lets the memory kept for the next frame go.
+  void Release();
   // Bytes kept for commands, vertices and checkpoints.
   size_t Capacity() const { return commands_.Capacity() + vertices_.Capacity() + checkpoints_.Capacity(); }
 

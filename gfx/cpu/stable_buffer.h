@@ -49,6 +49,13 @@ class StableBuffer {
     used_ = 0;
     taken_ = 0;
   }
+  // Forgets every element and lets the memory go.
+  void Release() {
+    for (Block& b : blocks_) b = Block{};
+    current_ = 0;
+    used_ = 0;
+    taken_ = 0;
+  }
   // Bytes held.
   size_t Capacity() const {
     size_t n = 0;

@@ -40,15 +40,19 @@ using CpuPrefixDrawing = OffscreenDrawing;
 TEST_P(CpuPrefixDrawing, AFrameThatOutgrowsTheRecordingWhileTheBandsAreDrawnIsDrawnWhole) {
   CpuRender2DDriver& cpu = *CpuRender2DDriver::Instance();
   cpu.SetThreads(3);
+  cpu.ReleaseRecording();  // start small, whatever drew before in this process
   Clear();
-  // Record until the storage has grown in this very frame, then as much again on the grown one.
-  const size_t before = cpu.RecordingCapacity();
-  int shapes = 0;
-  while (cpu.RecordingCapacity() == before) DrawShapes(shapes++, 1);
+  // Record until the storage has grown six times in this very frame, the other threads drawing
+  // meanwhile, then as much again.
+  int shapes = 0, growths = 0;
+  for (size_t held = cpu.RecordingCapacity(); growths < 6; ++shapes) {
+    DrawShapes(shapes, 1);
+    if (cpu.RecordingCapacity() != held) ++growths;
+    held = cpu.RecordingCapacity();
+  }
   DrawShapes(shapes, shapes);
   shapes *= 2;
   const Picture grown = Read();
-  EXPECT_GT(cpu.RecordingCapacity(), before);
 
   cpu.SetThreads(1);
   Clear();
