@@ -39,7 +39,7 @@ struct EdgeStepper {
   // x(Y) = (top.x * dy + (Y - top.y) * dx) / dy in subpixels; column c covers from 256 c.
   // `stepping` false when only the first row is wanted: the step costs a second division.
   void Start(const FixedPoint& top, const FixedPoint& bot, int64_t firstRow, bool stepping = true) {
-    const int64_t dx = bot.x - top.x, dy = bot.y - top.y;
+    const int64_t dx = int64_t(bot.x) - top.x, dy = int64_t(bot.y) - top.y;
     den = dy * kSubpixelOne;
     const int64_t num = top.x * dy + (firstRow * kSubpixelOne - top.y) * dx;
     q = FloorDiv(num, den);
@@ -67,7 +67,7 @@ int64_t TwiceArea(std::span<const FixedPoint> v) {
   int64_t sum = 0;
   const FixedPoint& o = v[0];
   for (size_t i = 1; i + 1 < v.size(); ++i)
-    sum += (v[i].x - o.x) * (v[i + 1].y - o.y) - (v[i + 1].x - o.x) * (v[i].y - o.y);
+    sum += (int64_t(v[i].x) - o.x) * (int64_t(v[i + 1].y) - o.y) - (int64_t(v[i + 1].x) - o.x) * (int64_t(v[i].y) - o.y);
   return sum;
 }
 
@@ -226,7 +226,7 @@ bool IsConvex(std::span<const FixedPoint> v) {
     const FixedPoint& a = v[i];
     const FixedPoint& b = v[j];
     const FixedPoint& c = v[k];
-    const int64_t cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+    const int64_t cross = (int64_t(b.x) - a.x) * (int64_t(c.y) - b.y) - (int64_t(b.y) - a.y) * (int64_t(c.x) - b.x);
     const int s = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
     if (s != 0) {
       if (sign != 0 && s != sign) return false;
@@ -302,7 +302,7 @@ void DrawThinLine(FixedPoint a, FixedPoint b, const PixelRect& clip, SpanSink& s
     b.x = -b.x;
   }
   // Now the line runs along +x with |slope| <= 1: one pixel per column it crosses.
-  const int64_t dx = b.x - a.x, dy = b.y - a.y;
+  const int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
   int64_t ca = 0, ra = 0, cb = 0, rb = 0;
   const bool startInside = InOwnDiamond(a, ca, ra);
   const bool endInside = InOwnDiamond(b, cb, rb);
@@ -364,6 +364,60 @@ void DrawPoint(FixedPoint p, const PixelRect& clip, SpanSink& sink) {
   const int64_t r = FirstRowFrom(p.y - kSubpixelOne / 2);
   if (c < clip.x0 || c >= clip.x1 || r < clip.y0 || r >= clip.y1) return;
   sink.Span(static_cast<int32_t>(r), static_cast<int32_t>(c), static_cast<int32_t>(c) + 1);
+}
+
+bool MeasureConvexPolygon(std::span<const FixedPoint> v, PolygonExtent& e) {
+  const size_t n = v.size();
+  if (n <= 3) {
+    e = MeasurePolygon(v);
+    return true;
+  }
+  int sign = 0, yTurns = 0, lastDy = 0, firstDy = 0;
+  int32_t ymin = v[0].y, ymax = v[0].y;
+  uint32_t top = 0, bottom = 0;
+  // Twice the area as the sum over the edges, in wrapping arithmetic: the partial sums may leave
+  // 64 bits, the total (below 2^60) is exact, and equals the fan's.
+  uint64_t area = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const size_t j = i + 1 < n ? i + 1 : 0, k = j + 1 < n ? j + 1 : 0;
+    const FixedPoint& a = v[i];
+    const FixedPoint& b = v[j];
+    const FixedPoint& c = v[k];
+    const int64_t cross = (int64_t(b.x) - a.x) * (int64_t(c.y) - b.y) - (int64_t(b.y) - a.y) * (int64_t(c.x) - b.x);
+    const int s = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+    if (s != 0) {
+      if (sign != 0 && s != sign) return false;
+      sign = s;
+    }
+    const int dy = b.y > a.y ? 1 : (b.y < a.y ? -1 : 0);
+    if (dy != 0) {
+      if (lastDy != 0 && dy != lastDy) ++yTurns;
+      if (firstDy == 0) firstDy = dy;
+      lastDy = dy;
+    }
+    if (a.y < ymin) {
+      ymin = a.y;
+      top = static_cast<uint32_t>(i);
+    }
+    if (a.y > ymax) {
+      ymax = a.y;
+      bottom = static_cast<uint32_t>(i);
+    }
+    area += uint64_t(int64_t(a.x)) * uint64_t(int64_t(b.y)) - uint64_t(int64_t(b.x)) * uint64_t(int64_t(a.y));
+  }
+  if (lastDy != 0 && firstDy != 0 && lastDy != firstDy) ++yTurns;
+  if (yTurns > 2) return false;
+  e = PolygonExtent{};
+  e.ymin = ymin;
+  e.ymax = ymax;
+  e.top = top;
+  e.bottom = bottom;
+  e.firstRow = Clamp32(FirstRowFrom(e.ymin));
+  e.endRow = Clamp32(FirstRowFrom(e.ymax));
+  const int64_t twiceArea = static_cast<int64_t>(area);
+  e.clockwise = twiceArea > 0;
+  e.empty = twiceArea == 0 || e.firstRow >= e.endRow;
+  return true;
 }
 
 }  // namespace cpu

@@ -18,8 +18,12 @@ namespace cpu {
 inline constexpr int32_t kSubpixelBits = 8;
 inline constexpr int64_t kSubpixelOne = 1 << kSubpixelBits;
 
+// A snapped point. Snapped coordinates lie within 2^28 subpixels of the origin, so 32 bits hold
+// them (a frame's vertices take half the memory); arithmetic on them is done in 64 bits.
 struct FixedPoint {
-  int64_t x = 0, y = 0;
+  int32_t x = 0, y = 0;
+  constexpr FixedPoint() = default;
+  constexpr FixedPoint(int64_t px, int64_t py) : x(static_cast<int32_t>(px)), y(static_cast<int32_t>(py)) {}
 };
 
 // Half-open rectangle of pixels.
@@ -84,6 +88,9 @@ void FillPolygonFan(std::span<const FixedPoint> v, const PixelRect& clip, std::s
 // True when the polygon is convex and simple, so that one fill covers what its fan would.
 // Coordinates must lie within 2^28 subpixels of the origin, as snapped ones do.
 bool IsConvex(std::span<const FixedPoint> v);
+// IsConvex and, where it holds, MeasurePolygon in one pass over the vertices (recording a
+// polygon of many vertices costs half as much): true when convex, and then `extent` is set.
+bool MeasureConvexPolygon(std::span<const FixedPoint> v, PolygonExtent& extent);
 
 // A 1-pixel line from a to b by the diamond-exit rule: the pixel whose diamond holds b is left
 // out unless the line leaves it, so joined segments never cover a pixel twice.

@@ -52,7 +52,10 @@ std::shared_ptr<CpuImageFrame> CpuImageFrame::CreateFromPixmap(CpuRender2DDriver
 }
 
 CpuImageFrame::~CpuImageFrame() {
-  // Drawing happens only inside the driver's Finish, on this thread: nothing reads the texels now.
+  // Only the driver's recording shares the texture, and the drawing threads may be reading it
+  // now: the frame is drawn up to here (the picture is the same as if it were drawn later), which
+  // lets the texture go. A recording still holding it after that (a failed frame's) gets a copy.
+  if (texture_.use_count() > 1) driver_->FinishQuietly();
   if (texture_.use_count() > 1) texture_->TakeCopy();
 }
 

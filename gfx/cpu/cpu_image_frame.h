@@ -19,8 +19,8 @@ class CpuImageFrame : public TImageFrame {
                                                          const std::shared_ptr<TPixmap>& pixmap, int32_t flags);
   CpuImageFrame(CpuRender2DDriver& driver, std::shared_ptr<cpu::Texture> texture)
       : driver_(&driver), texture_(std::move(texture)) {}
-  // A frame recorded but not yet drawn keeps the texture: it gets a copy of the pixels, which
-  // may change once this frame is gone.
+  // What is recorded with the texture is drawn first, since the pixels may change once this
+  // frame is gone.
   ~CpuImageFrame() override;
   CpuImageFrame(const CpuImageFrame&) = delete;
   CpuImageFrame& operator=(const CpuImageFrame&) = delete;

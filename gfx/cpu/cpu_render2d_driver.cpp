@@ -59,6 +59,9 @@ std::vector<Point2> ClipToGuard(std::vector<Point2> poly) {
 
 CpuRender2DDriver::CpuRender2DDriver(TGLGraphicsDriver* windows) : windows_(windows) {}
 
+// The drawing threads stop before the recording, the frame and their scratch memory go.
+CpuRender2DDriver::~CpuRender2DDriver() { workers_.reset(); }
+
 CpuRender2DDriver* CpuRender2DDriver::Instance() {
   static CpuRender2DDriver instance(GLGraphicsDriver());
   return &instance;
@@ -108,6 +111,7 @@ void CpuRender2DDriver::Flip(int32_t sync) {
 }
 
 void CpuRender2DDriver::SetThreads(int32_t threads) {
+  Finish();
   threads_ = threads;
   workers_.reset();
 }
@@ -117,21 +121,37 @@ int32_t CpuRender2DDriver::Threads() {
   return workers_->Threads();
 }
 
-void CpuRender2DDriver::Finish() {
-  if (recording_.Empty()) return;
+void CpuRender2DDriver::BeforeRecord() {
+  if (workers_ && workers_->Drawing()) return;
   const int32_t threads = Threads();
   scratch_.resize(static_cast<size_t>(threads));
-  const cpu::FrameTarget target{frame_.data(), width_, height_};
-  const std::string fail = std::exchange(failNext_, {});
+  failing_ = std::exchange(failNext_, {});
+  workers_->Begin(height_, [this](int32_t thread, int32_t rowBegin, int32_t rowEnd, uint32_t from, uint32_t to) {
+    if (!failing_.empty()) throw std::runtime_error(failing_);
+    recording_.DrawBand({frame_.data(), width_, height_}, rowBegin, rowEnd, from, to,
+                        scratch_[static_cast<size_t>(thread)]);
+  });
+}
+
+void CpuRender2DDriver::AfterRecord() { workers_->Publish(recording_.Size()); }
+
+void CpuRender2DDriver::FinishQuietly() noexcept {
+  try {
+    Finish();
+  } catch (...) {
+    if (!deferredFailure_) deferredFailure_ = std::current_exception();
+  }
+}
+
+void CpuRender2DDriver::Finish() {
+  if (deferredFailure_) std::rethrow_exception(std::exchange(deferredFailure_, nullptr));
+  if (!workers_ || !workers_->Drawing()) return;
   // Drawn or failed, the recording is spent: a failed frame is never drawn again.
   struct Spent {
     cpu::FrameRecording& r;
     ~Spent() { r.Reset(); }
   } spent{recording_};
-  workers_->Run(height_, [&](int32_t thread, int32_t rowBegin, int32_t rowEnd) {
-    if (!fail.empty()) throw std::runtime_error(fail);
-    recording_.DrawBand(target, rowBegin, rowEnd, scratch_[static_cast<size_t>(thread)]);
-  });
+  workers_->Finish(recording_.Size());
 }
 
 const std::vector<uint32_t>& CpuRender2DDriver::Frame() {
@@ -245,20 +265,21 @@ void CpuRender2DDriver::RecordPolygon(const WindowPoint* points, size_t count, c
       if (!Snap(float(poly[i].x), float(poly[i].y), height_, fixed[i])) return;
     if (fixed.size() < 3) return;
   }
-  command.convex = cpu::IsConvex(fixed);
-  if (command.convex) {
-    command.extent = cpu::MeasurePolygon(fixed);
-    if (command.extent.empty) return;
-  }
+  command.convex = cpu::MeasureConvexPolygon(fixed, command.extent);
+  if (command.convex && command.extent.empty) return;
+  BeforeRecord();
   if (texture)
     recording_.AddTextured(command, fixed.data(), static_cast<uint32_t>(fixed.size()), texture);
   else
     recording_.Add(command, fixed.data(), static_cast<uint32_t>(fixed.size()));
+  AfterRecord();
 }
 
 void CpuRender2DDriver::Cls() {
   if (!current_ || clip_.Empty()) return;
+  BeforeRecord();
   recording_.Clear(clsColor_, clip_);
+  AfterRecord();
 }
 
 void CpuRender2DDriver::Plot(float x, float y) {
@@ -266,7 +287,9 @@ void CpuRender2DDriver::Plot(float x, float y) {
   const WindowPoint p = ToWindow(x + 0.5f, y + 0.5f);
   cpu::FixedPoint v;
   if (!Snap(p.x, p.y, height_, v)) return;
+  BeforeRecord();
   recording_.Add(Paint(cpu::Command::Kind::Point), &v, 1);
+  AfterRecord();
 }
 
 void CpuRender2DDriver::DrawLine(float x0, float y0, float x1, float y1, float tx, float ty) {
@@ -291,7 +314,9 @@ void CpuRender2DDriver::DrawLine(float x0, float y0, float x1, float y1, float t
   }
   cpu::FixedPoint v[2];
   if (Snap(a.x, a.y, height_, v[0]) && Snap(b.x, b.y, height_, v[1])) {
+    BeforeRecord();
     recording_.Add(Paint(cpu::Command::Kind::Line), v, 2);
+    AfterRecord();
     return;
   }
   // An end beyond the guard band: keep the part inside it.
@@ -311,7 +336,9 @@ void CpuRender2DDriver::DrawLine(float x0, float y0, float x1, float y1, float t
   if (!Snap(float(a.x + dx * t0), float(a.y + dy * t0), height_, v[0]) ||
       !Snap(float(a.x + dx * t1), float(a.y + dy * t1), height_, v[1]))
     return;
+  BeforeRecord();
   recording_.Add(Paint(cpu::Command::Kind::Line), v, 2);
+  AfterRecord();
 }
 
 void CpuRender2DDriver::DrawRect(float x0, float y0, float x1, float y1, float tx, float ty) {
@@ -397,7 +424,9 @@ void CpuRender2DDriver::DrawPixmap(const TPixmap& pixmap, int32_t x, int32_t y) 
   for (int32_t r = 0; r < src.height; ++r)
     std::memcpy(block.pixels.data() + static_cast<size_t>(r) * src.width, src.PixelPtr(0, r),
                 static_cast<size_t>(src.width) * 4);
+  BeforeRecord();
   recording_.AddPixels(Paint(cpu::Command::Kind::Pixels), std::move(block));
+  AfterRecord();
 }
 
 std::shared_ptr<TPixmap> CpuRender2DDriver::GrabPixmap(int32_t x, int32_t y, int32_t width, int32_t height) {

@@ -1,10 +1,13 @@
 #pragma once
 // The drawing driver that draws on the CPU, with the same pixels as the OpenGL driver: the same
 // vertices, snapped to the same sub-pixel grid, covered by the same rules, blended with the same
-// 8-bit rounding. Primitives are recorded as the intro sends them; at present time (or when the
-// pixels are read) the frame is drawn in horizontal bands by a small pool of threads, and the
-// finished picture goes to a window made without GL, so no GL library is ever loaded for it.
+// 8-bit rounding. Primitives are recorded as the intro sends them and drawn in horizontal bands
+// by a small pool of threads, which start on the first primitives while the rest are recorded;
+// at present time (or when the pixels are read) the recording is complete, the calling thread
+// helps finish the bands, and the finished picture goes to a window made without GL, so no GL
+// library is ever loaded for it.
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,16 +58,26 @@ class CpuRender2DDriver : public Render2DDriver {
   void DrawTextured(const std::shared_ptr<const cpu::Texture>& texture, float x0, float y0, float x1, float y1,
                     float tx, float ty, float s0, float t0, float s1, float t1);
 
+  ~CpuRender2DDriver() override;
   // Draws everything recorded so far into the frame.
   void Finish();
+  // The same, for a destructor: a failure is kept and thrown by the next Finish.
+  void FinishQuietly() noexcept;
   // The frame as drawn so far, RGBA words, row 0 at the top.
   const std::vector<uint32_t>& Frame();
   int32_t FrameWidth() const { return width_; }
   int32_t FrameHeight() const { return height_; }
   // The number of drawing threads (the calling one included); 0: one per core. For tests and
-  // benchmarks; takes effect at the next frame.
+  // benchmarks; what is recorded so far is drawn first.
   void SetThreads(int32_t threads);
   int32_t Threads();
+  // Bytes the recording keeps for its commands, vertices and checkpoints between frames.
+  size_t RecordingCapacity() const { return recording_.Capacity(); }
+  // Draws what is recorded, then lets the memory the recording keeps for the next frame go.
+  void ReleaseRecording() {
+    Finish();
+    recording_.Release();
+  }
   // Makes every band of the next frame fail with this text (a worker's failure, for tests).
   void FailNextFrame(const std::string& why) { failNext_ = why; }
 
@@ -78,6 +91,10 @@ class CpuRender2DDriver : public Render2DDriver {
   void RecordPolygon(const WindowPoint* points, size_t count, cpu::Command command,
                      const std::shared_ptr<const cpu::Texture>& texture = nullptr);
   cpu::Command Paint(cpu::Command::Kind kind) const;
+  // Before recording a command: the first of a frame sets the drawing threads going.
+  void BeforeRecord();
+  // After recording one: the drawing threads may draw it.
+  void AfterRecord();
   uint32_t Color() const;
 
   TGLGraphicsDriver* windows_;
@@ -88,7 +105,8 @@ class CpuRender2DDriver : public Render2DDriver {
   std::unique_ptr<cpu::BandWorkers> workers_;
   int32_t threads_ = 0;
   std::vector<std::vector<int32_t>> scratch_;  // one per drawing thread
-  std::string failNext_;
+  std::string failNext_, failing_;
+  std::exception_ptr deferredFailure_;
   // Reused by every primitive recorded, so recording allocates nothing once warm.
   std::vector<WindowPoint> pointScratch_;
   std::vector<cpu::FixedPoint> fixedScratch_;

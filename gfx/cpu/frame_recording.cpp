@@ -1,6 +1,7 @@
 #include "gfx/cpu/frame_recording.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 #include "gfx/cpu/paint.h"
@@ -47,24 +48,30 @@ class TextureSink final : public SpanSink {
 }  // namespace
 
 void FrameRecording::Clear(uint32_t color, const PixelRect& clip) {
-  Command c;
+  Command& c = commands_.Append();
+  c = Command{};
   c.kind = Command::Kind::Clear;
   c.color = color;
   c.clip = clip;
-  commands_.push_back(c);
+  ++size_;
 }
 
 void FrameRecording::Add(const Command& command, const FixedPoint* vertices, uint32_t count) {
-  Command c = command;
-  c.first = static_cast<uint32_t>(vertices_.size());
+  Command& c = commands_.Append();
+  c = command;
+  FixedPoint* stored = vertices_.Take(count);
+  std::memcpy(stored, vertices, count * sizeof(FixedPoint));
+  c.vertices = stored;
   c.count = count;
-  vertices_.insert(vertices_.end(), vertices, vertices + count);
   if (c.convex && (c.kind == Command::Kind::Polygon || c.kind == Command::Kind::TexturedPolygon)) {
-    c.checkpoints = static_cast<uint32_t>(checkpoints_.size());
-    AddChainCheckpoints({vertices, count}, c.extent, BandWorkers::kStripRows, checkpoints_);
-    c.checkpointCount = static_cast<uint32_t>(checkpoints_.size()) - c.checkpoints;
+    checkpointScratch_.clear();
+    AddChainCheckpoints({vertices, count}, c.extent, BandWorkers::kStripRows, checkpointScratch_);
+    uint32_t* points = checkpoints_.Take(checkpointScratch_.size());
+    std::copy(checkpointScratch_.begin(), checkpointScratch_.end(), points);
+    c.checkpoints = points;
+    c.checkpointCount = static_cast<uint32_t>(checkpointScratch_.size());
   }
-  commands_.push_back(c);
+  ++size_;
 }
 
 void FrameRecording::AddTextured(Command command, const FixedPoint* vertices, uint32_t count,
@@ -75,41 +82,48 @@ void FrameRecording::AddTextured(Command command, const FixedPoint* vertices, ui
 }
 
 void FrameRecording::AddPixels(Command command, PixelBlock block) {
-  command.first = static_cast<uint32_t>(blocks_.size());
   blocks_.push_back(std::move(block));
-  commands_.push_back(command);
+  command.block = &blocks_.back();
+  commands_.Append() = command;
+  ++size_;
 }
 
 void FrameRecording::Reset() {
-  commands_.clear();
-  vertices_.clear();
+  commands_.Clear();
+  size_ = 0;
+  vertices_.Clear();
   textures_.clear();
   blocks_.clear();
-  checkpoints_.clear();
+  checkpoints_.Clear();
 }
 
-std::span<const uint32_t> FrameRecording::Checkpoints(const Command& c) const {
-  return {checkpoints_.data() + c.checkpoints, c.checkpointCount};
+void FrameRecording::Release() {
+  Reset();
+  commands_.Release();
+  vertices_.Release();
+  checkpoints_.Release();
+  blocks_.shrink_to_fit();
+  textures_.shrink_to_fit();
 }
 
 void FrameRecording::FillPolygon(const Command& c, std::span<const FixedPoint> v, const PixelRect& clip,
                                  std::vector<int32_t>& scratch, SpanSink& sink) const {
   if (c.convex)
-    FillConvexPolygon(v, c.extent, clip, scratch, sink, Checkpoints(c), BandWorkers::kStripRows);
+    FillConvexPolygon(v, c.extent, clip, scratch, sink, {c.checkpoints, c.checkpointCount}, BandWorkers::kStripRows);
   else
     FillPolygonFan(v, clip, scratch, sink);
 }
 
-void FrameRecording::DrawBand(const FrameTarget& target, int32_t rowBegin, int32_t rowEnd,
-                              std::vector<int32_t>& scratch) const {
+void FrameRecording::DrawBand(const FrameTarget& target, int32_t rowBegin, int32_t rowEnd, uint32_t from,
+                              uint32_t to, std::vector<int32_t>& scratch) const {
   const PixelRect band{0, rowBegin, target.width, rowEnd};
   scratch.resize(2 * static_cast<size_t>(std::max(rowEnd - rowBegin, 0)));
-  for (const Command& c : commands_) {
+  commands_.ForEach(from, to, [&](const Command& c) {
     PixelRect clip = Intersect(c.clip, band);
     if (c.convex && (c.kind == Command::Kind::Polygon || c.kind == Command::Kind::TexturedPolygon))
       clip = Intersect(clip, {clip.x0, c.extent.firstRow, clip.x1, c.extent.endRow});
-    if (clip.Empty()) continue;
-    const std::span<const FixedPoint> v(vertices_.data() + c.first, c.kind == Command::Kind::Pixels ? 0 : c.count);
+    if (clip.Empty()) return;
+    const std::span<const FixedPoint> v(c.vertices, c.count);
     switch (c.kind) {
       case Command::Kind::Clear:
         for (int32_t y = clip.y0; y < clip.y1; ++y) {
@@ -138,7 +152,7 @@ void FrameRecording::DrawBand(const FrameTarget& target, int32_t rowBegin, int32
         break;
       }
       case Command::Kind::Pixels: {
-        const PixelBlock& b = blocks_[c.first];
+        const PixelBlock& b = *c.block;
         const PixelRect r = Intersect(clip, {b.x, b.y, b.x + b.width, b.y + b.height});
         for (int32_t y = r.y0; y < r.y1; ++y) {
           const uint32_t* src = b.pixels.data() + static_cast<size_t>(y - b.y) * b.width + (r.x0 - b.x);
@@ -147,7 +161,7 @@ void FrameRecording::DrawBand(const FrameTarget& target, int32_t rowBegin, int32
         break;
       }
     }
-  }
+  });
 }
 
 }  // namespace cpu

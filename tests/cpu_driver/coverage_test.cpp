@@ -77,6 +77,36 @@ TEST(Coverage, TrianglesSharingEdgesCoverEveryPixelOnceAndMatchTheConvexFillWhol
   }
 }
 
+TEST(Coverage, MeasuringAConvexPolygonInOnePassAgreesWithTheCheckAndTheMeasureApart) {
+  // Ellipse outlines (convex, many vertices, some far out near the snapping limit of 2^28
+  // subpixels, where the area's partial sums leave 64 bits) and random outlines (mostly not).
+  std::mt19937 rng(13);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int convex = 0;
+  for (int trial = 0; trial < 3000; ++trial) {
+    const int n = 3 + static_cast<int>(unit(rng) * (trial % 3 == 0 ? 300 : 9));
+    const double reach = trial % 4 == 0 ? 2.6e8 : 2e4;
+    const double cx = (unit(rng) - 0.5) * reach * 0.05, cy = (unit(rng) - 0.5) * reach * 0.05;
+    const double rx = 1 + unit(rng) * reach * 0.9, ry = 1 + unit(rng) * reach * 0.9;
+    std::vector<FixedPoint> v;
+    for (int i = 0; i < n; ++i) {
+      const double a = (trial % 2 ? 1 : -1) * 2 * M_PI * i / n;
+      if (trial % 5 == 4) v.push_back({int64_t(cx + rx * (unit(rng) - 0.5)), int64_t(cy + ry * (unit(rng) - 0.5))});
+      else v.push_back({int64_t(cx + rx * std::cos(a)), int64_t(cy + ry * std::sin(a))});
+    }
+    cpu::PolygonExtent e;
+    const bool isConvex = cpu::IsConvex(v);
+    ASSERT_EQ(cpu::MeasureConvexPolygon(v, e), isConvex) << "trial " << trial;
+    if (!isConvex) continue;
+    ++convex;
+    const cpu::PolygonExtent m = cpu::MeasurePolygon(v);
+    ASSERT_TRUE(e.ymin == m.ymin && e.ymax == m.ymax && e.firstRow == m.firstRow && e.endRow == m.endRow &&
+                e.top == m.top && e.bottom == m.bottom && e.clockwise == m.clockwise && e.empty == m.empty)
+        << "trial " << trial;
+  }
+  EXPECT_GT(convex, 1500);
+}
+
 TEST(Coverage, AQuadSplitAnyWayCoversThePixelsOfOneFill) {
   std::mt19937 rng(11);
   std::vector<int32_t> scratch(2 * kSize);
