@@ -96,8 +96,8 @@ END {
          mb(cpuPartsRss), mb(rss), rss / decoded
   printf "  an empty GL process (EGL context, one cleared frame) peaks at %.0f MB; the allocator's peak while drawing: %.0f MB\n",
          mb(empty), mb(heap)
-  printf "  ours, without any drawing: start-up peak %.1f MB above a bare process = %.2f x decoded; kept after start-up %.1f MB = %.2f x decoded\n",
-         mb(noGL - bare), (noGL - bare) / decoded, mb(kept), kept / decoded
+  printf "  ours, without any drawing: start-up peak %.1f MB above a bare process = %.2f x decoded; left in the allocator's heap after start-up %.1f MB (the decoded track has memory of its own)\n",
+         mb(noGL - bare), (noGL - bare) / decoded, mb(kept)
   printf "Capture throughput:\n%s", cap
   if (px != "") printf "pixman against our span kernels (bench_pixman_vs_spans):\n%s", px
 }
