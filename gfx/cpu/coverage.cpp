@@ -216,34 +216,6 @@ void FillPolygonFan(std::span<const FixedPoint> v, const PixelRect& clip, std::s
   }
 }
 
-bool IsConvex(std::span<const FixedPoint> v) {
-  const size_t n = v.size();
-  if (n <= 3) return true;
-  int sign = 0, yTurns = 0, lastDy = 0;
-  int firstDy = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const size_t j = i + 1 < n ? i + 1 : 0, k = j + 1 < n ? j + 1 : 0;
-    const FixedPoint& a = v[i];
-    const FixedPoint& b = v[j];
-    const FixedPoint& c = v[k];
-    const int64_t cross = (int64_t(b.x) - a.x) * (int64_t(c.y) - b.y) - (int64_t(b.y) - a.y) * (int64_t(c.x) - b.x);
-    const int s = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
-    if (s != 0) {
-      if (sign != 0 && s != sign) return false;
-      sign = s;
-    }
-    const int dy = b.y > a.y ? 1 : (b.y < a.y ? -1 : 0);
-    if (dy != 0) {
-      if (lastDy != 0 && dy != lastDy) ++yTurns;
-      if (firstDy == 0) firstDy = dy;
-      lastDy = dy;
-    }
-  }
-  if (lastDy != 0 && firstDy != 0 && lastDy != firstDy) ++yTurns;
-  // A simple convex outline turns downward and upward once each; a star turns more often.
-  return yTurns <= 2;
-}
-
 namespace {
 
 // One pixel's diamond: |x - cx| + |y - cy| < 1/2, the pixel holding p.

@@ -85,11 +85,9 @@ void FillConvexPolygon(std::span<const FixedPoint> v, const PixelRect& clip, std
 // (so where a non-convex polygon's triangles overlap, the overlap is covered twice).
 void FillPolygonFan(std::span<const FixedPoint> v, const PixelRect& clip, std::span<int32_t> scratch,
                     SpanSink& sink);
-// True when the polygon is convex and simple, so that one fill covers what its fan would.
-// Coordinates must lie within 2^28 subpixels of the origin, as snapped ones do.
-bool IsConvex(std::span<const FixedPoint> v);
-// IsConvex and, where it holds, MeasurePolygon in one pass over the vertices (recording a
-// polygon of many vertices costs half as much): true when convex, and then `extent` is set.
+// True when the polygon is convex and simple, so that one fill covers what its fan would, and
+// then `extent` is MeasurePolygon's, found in the same pass over the vertices. Coordinates must
+// lie within 2^28 subpixels of the origin, as snapped ones do.
 bool MeasureConvexPolygon(std::span<const FixedPoint> v, PolygonExtent& extent);
 
 // A 1-pixel line from a to b by the diamond-exit rule: the pixel whose diamond holds b is left

@@ -35,6 +35,35 @@ class CountingSink : public cpu::SpanSink {
 
 const PixelRect kFrame{0, 0, kSize, kSize};
 
+// The convexity check on its own, the plain way: what the one-pass measure must agree with.
+bool IsConvex(std::span<const FixedPoint> v) {
+  const size_t n = v.size();
+  if (n <= 3) return true;
+  int sign = 0, yTurns = 0, lastDy = 0;
+  int firstDy = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const size_t j = i + 1 < n ? i + 1 : 0, k = j + 1 < n ? j + 1 : 0;
+    const FixedPoint& a = v[i];
+    const FixedPoint& b = v[j];
+    const FixedPoint& c = v[k];
+    const int64_t cross = (int64_t(b.x) - a.x) * (int64_t(c.y) - b.y) - (int64_t(b.y) - a.y) * (int64_t(c.x) - b.x);
+    const int s = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+    if (s != 0) {
+      if (sign != 0 && s != sign) return false;
+      sign = s;
+    }
+    const int dy = b.y > a.y ? 1 : (b.y < a.y ? -1 : 0);
+    if (dy != 0) {
+      if (lastDy != 0 && dy != lastDy) ++yTurns;
+      if (firstDy == 0) firstDy = dy;
+      lastDy = dy;
+    }
+  }
+  if (lastDy != 0 && firstDy != 0 && lastDy != firstDy) ++yTurns;
+  // A simple convex outline turns downward and upward once each; a star turns more often.
+  return yTurns <= 2;
+}
+
 FixedPoint RandomPoint(std::mt19937& rng, bool onGrid) {
   std::uniform_int_distribution<int64_t> d(-4 * 256, (kSize + 4) * 256);
   FixedPoint p{d(rng), d(rng)};
@@ -57,7 +86,7 @@ TEST(Coverage, TrianglesSharingEdgesCoverEveryPixelOnceAndMatchTheConvexFillWhol
       if (trial % 3 == 0) p = {p.x / 128 * 128, p.y / 128 * 128};
       v.push_back(p);
     }
-    ASSERT_TRUE(cpu::IsConvex(v)) << "trial " << trial;
+    ASSERT_TRUE(IsConvex(v)) << "trial " << trial;
     CountingSink fan, whole, banded;
     cpu::FillPolygonFan(v, kFrame, scratch, fan);
     cpu::FillConvexPolygon(v, kFrame, scratch, whole);
@@ -95,7 +124,7 @@ TEST(Coverage, MeasuringAConvexPolygonInOnePassAgreesWithTheCheckAndTheMeasureAp
       else v.push_back({int64_t(cx + rx * std::cos(a)), int64_t(cy + ry * std::sin(a))});
     }
     cpu::PolygonExtent e;
-    const bool isConvex = cpu::IsConvex(v);
+    const bool isConvex = IsConvex(v);
     ASSERT_EQ(cpu::MeasureConvexPolygon(v, e), isConvex) << "trial " << trial;
     if (!isConvex) continue;
     ++convex;
@@ -122,7 +151,7 @@ TEST(Coverage, AQuadSplitAnyWayCoversThePixelsOfOneFill) {
     cpu::FillConvexPolygon(t1, kFrame, scratch, pair);
     cpu::FillConvexPolygon(t2, kFrame, scratch, pair);
     const FixedPoint quad[] = {a, b, c, d};
-    if (!cpu::IsConvex(quad)) continue;
+    if (!IsConvex(quad)) continue;
     const __int128 side1 = static_cast<__int128>(b.x - a.x) * (c.y - a.y) - static_cast<__int128>(b.y - a.y) * (c.x - a.x);
     const __int128 side2 = static_cast<__int128>(c.x - a.x) * (d.y - a.y) - static_cast<__int128>(c.y - a.y) * (d.x - a.x);
     if ((side1 > 0) != (side2 > 0) || side1 == 0 || side2 == 0) continue;
