@@ -40,12 +40,15 @@ screen_drawn() {
 # hold_escape_until_gone PID SECONDS [COMMAND...]: holds Escape down until PID has ended, running
 # COMMAND (if given) every 0.1 s meanwhile; false if PID still runs after SECONDS. Held rather than
 # tapped: the program asks once per frame whether Escape is held, so a press and release that both
-# fall between two slow frames would go unseen.
+# fall between two slow frames would go unseen. Pressed again every 5 s, as a user would: SDL
+# forgets the keys held when it hands a window the focus, which it may do a moment after start-up.
 hold_escape_until_gone() {
-  local pid=$1 limit=$2 gone=0
+  local pid=$1 limit=$2 gone=0 polls=0
   shift 2
   gone_yet() {
     if [ "$#" -gt 0 ]; then "$@"; fi
+    polls=$((polls + 1))
+    if [ $((polls % 50)) = 0 ]; then xdotool keyup Escape; xdotool keydown Escape; fi
     ! kill -0 "$pid" 2>/dev/null
   }
   xdotool keydown Escape
