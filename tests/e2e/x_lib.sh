@@ -40,8 +40,9 @@ screen_drawn() {
 # hold_escape_until_gone PID SECONDS [COMMAND...]: holds Escape down until PID has ended, running
 # COMMAND (if given) every 0.1 s meanwhile; false if PID still runs after SECONDS. Held rather than
 # tapped: the program asks once per frame whether Escape is held, so a press and release that both
-# fall between two slow frames would go unseen. Pressed again every 5 s, as a user would: SDL
-# forgets the keys held when it hands a window the focus, which it may do a moment after start-up.
+# fall between two slow frames would go unseen. Pressed again every 5 s, as a user would: a press
+# made while SDL is still handing the window the focus after start-up can go unseen (a probe once
+# never saw an Escape held for 60 s).
 hold_escape_until_gone() {
   local pid=$1 limit=$2 gone=0 polls=0
   shift 2
