@@ -29,7 +29,10 @@ int32_t TRamStream::Read(void* buf, int32_t count) {
   if (count <= 0 || !_read) return 0;
   count = Available(_pos, _size, count);
   if (count <= 0) return 0;
-  std::memcpy(buf, _buf + _pos, static_cast<size_t>(count));
+  // Bytes of the program's own file (the compiled-in files) come from the file, so that reading
+  // them does not bring their pages, and the pages around them, into memory.
+  if (!ReadProgramData(_buf + _pos, buf, static_cast<size_t>(count)))
+    std::memcpy(buf, _buf + _pos, static_cast<size_t>(count));
   _pos += count;
   return count;
 }

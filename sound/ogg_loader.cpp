@@ -6,7 +6,6 @@
 #include <future>
 #include <limits>
 #include <mutex>
-#include <thread>
 
 #include "sound/ogg_decoder.h"
 
@@ -183,9 +182,11 @@ std::shared_ptr<TAudioSample> DecodeOggSample(TStream& stream, int32_t parts, in
   return result == 0 ? sample : nullptr;
 }
 
+// One pass: two halves would take the decode's wall time down by a third to a half on a free
+// core, but the second decoder's state (tables and buffers, about 0.2 MB) would sit beside the
+// whole decoded track at the start-up peak, the moment the last half ends.
 std::shared_ptr<TAudioSample> TAudioSampleLoaderOGG::LoadAudioSample(TStream& stream) {
-  static const bool twoCores = std::thread::hardware_concurrency() >= 2;
-  return DecodeOggSample(stream, twoCores ? 2 : 1);
+  return DecodeOggSample(stream, 1);
 }
 
 void StartOggLoader() { static TAudioSampleLoaderOGG loader; }

@@ -7,8 +7,7 @@
 
 class TAudioSampleLoaderOGG : public TAudioSampleLoader {
  public:
-  // Where two cores or more exist, a track of a second and more is decoded in two halves at once
-  // (DecodeOggSample with 2 parts).
+  // Decodes in one pass (DecodeOggSample with 1 part), which keeps the memory at its least.
   std::shared_ptr<TAudioSample> LoadAudioSample(TStream& stream) override;
 };
 

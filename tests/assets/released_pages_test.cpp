@@ -1,6 +1,7 @@
-// Letting go of a compiled-in file's pages once it has been read through: the memory leaves the
-// process, the bytes read again are still the file's, and memory that is not a read-only
-// mapping of a file is never touched.
+// The pages of the compiled-in files: a stream reads their bytes from the program's file, so none
+// of their pages come into the process; pages that did come in (the memory read directly) can be
+// let go once read through, and the bytes read again are still the file's; memory that is not
+// the program's read-only data is never read from the file, nor let go.
 #include <gtest/gtest.h>
 
 #ifdef INTRO_HAVE_ASSETS_DATA
@@ -61,6 +62,18 @@ long MappedBytes(const void* begin, const void* end) {
   return bytes;
 }
 
+std::vector<uint8_t> FileBytes(const std::string& name) {
+  std::ifstream in(std::string(INTRO_SOURCE_DIR) + "/assets/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// True when this process was started by naming the dynamic loader, which /proc/self/exe then is.
+bool StartedThroughTheLoader() {
+  char path[4096] = {};
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 && std::string(path).find("/ld-linux") != std::string::npos;
+}
+
 std::vector<uint8_t> ReadAll(TStream& stream) {
   std::vector<uint8_t> bytes(static_cast<size_t>(stream.Size()));
   stream.Seek(0);
@@ -68,17 +81,75 @@ std::vector<uint8_t> ReadAll(TStream& stream) {
   return bytes;
 }
 
+// At most this much of a file may come into memory while it is read from the program's file: a
+// touch of the program's other data beside it maps the pages around that touch, cached pages of
+// the file among them (reading the memory itself would map all of the file).
+constexpr long kBesideATouch = 64 * 1024;
+
+// Every compiled-in file read through its stream gives the file's bytes, and brings none of its
+// pages into memory.
+TEST(CompiledFileReads, TheBytesComeFromTheProgramFileWithoutMappingThem) {
+  for (const CompiledFile& file : CompiledFiles()) RegisterEmbeddedFile(file.name, file.data, file.size);
+  StartStreamModule();
+  const bool fromTheFile = !StartedThroughTheLoader();
+  for (const CompiledFile& file : CompiledFiles()) {
+    SCOPED_TRACE(file.name);
+    const std::vector<uint8_t> disk = FileBytes(file.name);
+    // Whatever came in with neighbouring data goes first; only the inner pages can.
+    DropFilePages(file.data, file.data + file.size);
+    const long before = MappedBytes(file.data, file.data + file.size);
+    auto stream = OpenReadStream(std::string("incbin::") + file.name);
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(ReadAll(*stream), disk);
+    uint8_t first = 0;
+    EXPECT_EQ(ReadProgramData(file.data, &first, 1), fromTheFile);
+    if (fromTheFile) {
+      EXPECT_LE(MappedBytes(file.data, file.data + file.size) - before, kBesideATouch) << "of " << file.size;
+    }
+  }
+  // The decoder reads through the same stream.
+  const CompiledFile& music = CompiledFiles()[0];
+  DropFilePages(music.data, music.data + music.size);
+  const long before = MappedBytes(music.data, music.data + music.size);
+  auto stream = OpenReadStream(std::string("incbin::eggi2.ogg"));
+  ASSERT_NE(DecodeOggSample(*stream, 1), nullptr);
+  if (fromTheFile) {
+    EXPECT_LE(MappedBytes(music.data, music.data + music.size) - before, kBesideATouch);
+  }
+}
+
+// The program's read-only data are read from the file; anything else is refused, and left to
+// be read from memory.
+TEST(CompiledFileReads, OnlyTheProgramsReadOnlyDataAreReadFromItsFile) {
+  if (StartedThroughTheLoader()) GTEST_SKIP() << "the program's file cannot be opened when the loader was named";
+  static const char text[] = "bytes the program only reads";
+  static char written[64] = "bytes the program writes";
+  std::vector<char> heap(64, 'h');
+  char got[sizeof text] = {};
+  ASSERT_TRUE(ReadProgramData(text, got, sizeof text));
+  EXPECT_STREQ(got, text);
+  EXPECT_FALSE(ReadProgramData(written, got, 8));
+  EXPECT_FALSE(ReadProgramData(heap.data(), got, 8));
+  EXPECT_FALSE(ReadProgramData(&got, got, 8));  // the stack
+  // A range that runs past the end of the read-only data (the largest count there is).
+  EXPECT_FALSE(ReadProgramData(text, got, static_cast<size_t>(-1) / 2));
+  const CompiledFile& last = CompiledFiles().back();
+  std::vector<uint8_t> bytes(static_cast<size_t>(last.size));
+  ASSERT_TRUE(ReadProgramData(last.data, bytes.data(), bytes.size()));
+  EXPECT_EQ(bytes, FileBytes(last.name));
+}
+
+// Pages that were mapped, because the memory itself was read, go once the stream is told so.
 TEST(ReleasedPages, TheMusicFilesPagesGoAndItsBytesComeBackFromTheProgramFile) {
   for (const CompiledFile& file : CompiledFiles()) RegisterEmbeddedFile(file.name, file.data, file.size);
   StartStreamModule();
-  std::ifstream in(std::string(INTRO_SOURCE_DIR) + "/assets/eggi2.ogg", std::ios::binary);
-  const std::vector<uint8_t> disk{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<uint8_t> disk = FileBytes("eggi2.ogg");
   const uint8_t* data = EmbeddedFileData("eggi2.ogg");
   ASSERT_NE(data, nullptr);
 
   auto stream = OpenReadStream(std::string("incbin::eggi2.ogg"));
   ASSERT_NE(stream, nullptr);
-  ASSERT_EQ(ReadAll(*stream), disk);
+  ASSERT_EQ(std::vector<uint8_t>(data, data + disk.size()), disk);
   const long readKb = ResidentKbOfMappingAt(data);
   stream->ReleaseRange(0, stream->Size());
   const long releasedKb = ResidentKbOfMappingAt(data);
@@ -92,9 +163,10 @@ TEST(ReleasedPages, TheMusicFilesPagesGoAndItsBytesComeBackFromTheProgramFile) {
   EXPECT_EQ(ReadAll(*stream), disk);
 }
 
-// A fault maps the pages around the one read too (on newer kernels the whole large folio), so
-// pages behind and ahead of the two decoders come back after they were released: once the decode
-// is over, next to none of the file may stay mapped (before, a quarter to over half of it did).
+// Read from memory (where the program's file cannot be read), a fault maps the pages around the
+// one read too (on newer kernels the whole large folio), so pages behind and ahead of the two
+// decoders come back after they were released: once the decode is over, next to none of the file
+// may stay mapped (before, a quarter to over half of it did).
 TEST(ReleasedPages, NextToNothingOfTheMusicFileStaysMappedAfterItsDecode) {
   for (const CompiledFile& file : CompiledFiles()) RegisterEmbeddedFile(file.name, file.data, file.size);
   StartStreamModule();
