@@ -82,6 +82,12 @@ void BandWorkers::WaitForMore(uint32_t seen) {
   wakeAt_.store(UINT32_MAX, std::memory_order_relaxed);
 }
 
+void BandWorkers::LetGo(Strip& strip) {
+  strip.busy.store(false, std::memory_order_release);
+  released_.fetch_add(1, std::memory_order_seq_cst);
+  released_.notify_all();
+}
+
 void BandWorkers::DrawStrips(int32_t thread) {
   const int32_t strips = stripCount_;
   if (strips == 0) return;
@@ -90,6 +96,8 @@ void BandWorkers::DrawStrips(int32_t thread) {
   try {
     for (;;) {
       if (stop_.load(std::memory_order_relaxed) || failed_.load(std::memory_order_relaxed)) return;
+      // Read before the strips are looked at: a strip let go after this wakes the wait below.
+      const uint32_t released = released_.load(std::memory_order_seq_cst);
       const bool complete = complete_.load(std::memory_order_acquire);
       const uint32_t target = published_.load(std::memory_order_acquire);
       bool drew = false, behind = false;
@@ -102,19 +110,20 @@ void BandWorkers::DrawStrips(int32_t thread) {
         if (from < target) {
           const int32_t rowBegin = s * kStripRows;
           struct Release {  // the strip is let go even when drawing it fails
+            BandWorkers& workers;
             Strip& strip;
-            ~Release() { strip.busy.store(false, std::memory_order_release); }
-          } release{strip};
+            ~Release() { workers.LetGo(strip); }
+          } release{*this, strip};
           draw_(thread, rowBegin, std::min(rowBegin + kStripRows, height_), from, target);
           strip.drawn.store(target, std::memory_order_relaxed);
           drew = true;
         } else {
-          strip.busy.store(false, std::memory_order_release);
+          LetGo(strip);
         }
       }
       if (complete && !behind) return;
       if (!drew) {
-        if (complete) std::this_thread::yield();  // the last strips are held by other threads
+        if (complete) released_.wait(released, std::memory_order_seq_cst);  // the last strips are held by others
         else WaitForMore(target);
       }
     }

@@ -53,6 +53,8 @@ class BandWorkers {
   // Draws whatever is published and not yet drawn, until the frame is complete (or failed).
   void DrawStrips(int32_t thread);
   void WaitForMore(uint32_t seen);
+  // Lets go of a strip this thread held, and wakes the threads that wait for the last strips.
+  void LetGo(Strip& strip);
 
   std::vector<std::thread> workers_;
   std::mutex mutex_;
@@ -67,6 +69,7 @@ class BandWorkers {
   std::atomic<uint32_t> published_{0};
   std::atomic<uint32_t> wakeAt_{UINT32_MAX};
   std::atomic<bool> complete_{false}, failed_{false};
+  std::atomic<uint32_t> released_{0};  // strips let go so far (it wraps; only changes count)
   Draw draw_;
   std::exception_ptr failure_;
 };
