@@ -15,7 +15,9 @@ if [ ! -x "$bench" ]; then
 fi
 
 # Mean real time of one decode, in milliseconds.
-ours=$("$bench" --benchmark_format=csv 2>/dev/null | awk -F, '/BM_DecodeMusicTrack/ { printf "%.1f", $3 }')
+csv=$("$bench" --benchmark_format=csv 2>/dev/null)
+ours=$(awk -F, '/^"?BM_DecodeMusicTrack\// { printf "%.1f", $3 }' <<<"$csv")
+halves=$(awk -F, '/^"?BM_DecodeMusicTrackInTwoHalves\// { printf "%.1f", $3 }' <<<"$csv")
 
 best=""
 for _ in $(seq "$runs"); do
@@ -28,4 +30,5 @@ done
 
 printf '%s (%s bytes)\n' "$track" "$(stat -c %s "$track")"
 printf '  ours   (Ogg loader into one sample, mean): %8s ms\n' "$ours"
+printf '  ours in two halves on two threads (mean):  %8s ms\n' "$halves"
 printf '  oggdec (raw PCM to /dev/null, best of %d): %8s ms\n' "$runs" "$best"

@@ -9,7 +9,8 @@
 //   intro_startup --child cpu|gl (one start-up; prints the monotonic clock at the first frame)
 //   intro_startup --empty-gl   (prints the peak resident memory of an empty GL process)
 //   intro_startup --without-gl (prints the peak resident memory before and after a start-up
-//                               that draws nothing: the intro's own memory at its peak)
+//                               that draws nothing: the intro's own memory at its peak; the
+//                               summary takes the median of --runs of them)
 #include <GL/gl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/runner/intro_run.h"
@@ -160,10 +162,21 @@ int main(int argc, char** argv) {
     double ms = 0;
     std::string emptyKb = Spawn({path, "--empty-gl"}, ms);
     if (!emptyKb.empty() && emptyKb.back() == '\n') emptyKb.pop_back();
-    const std::string withoutGl = Spawn({path, "--without-gl"}, ms);
+    // The resident counts the kernel keeps are approximate (per-core counts, folded in batches),
+    // so one start-up's peak above the bare process varies by about 0.1 MB: the run with the
+    // median difference of as many runs as the times had.
+    std::vector<std::pair<long long, long long>> memory;  // bare, peak
+    for (int i = 0; i < runs; ++i) {
+      long long bare = 0, peak = 0;
+      if (std::sscanf(Spawn({path, "--without-gl"}, ms).c_str(), "%lld %lld", &bare, &peak) == 2)
+        memory.emplace_back(bare, peak);
+    }
+    if (memory.empty()) throw std::runtime_error("the start-up without GL printed no memory figures");
+    std::sort(memory.begin(), memory.end(),
+              [](const auto& a, const auto& b) { return a.second - a.first < b.second - b.first; });
+    const auto& middle = memory[memory.size() / 2];
+    const std::string withoutGlLine = std::to_string(middle.first) + " " + std::to_string(middle.second);
     const Spread o = SpreadOf(ours), g = SpreadOf(oursGl), t = SpreadOf(theirs);
-    std::string withoutGlLine = withoutGl;
-    if (!withoutGlLine.empty() && withoutGlLine.back() == '\n') withoutGlLine.pop_back();
     std::printf("startup runs %d first_frame_ms_median %.1f oggdec_ms_median %.1f first_frame_ms_min %.1f "
                 "oggdec_ms_min %.1f empty_gl_peak_rss_kb %s bare_and_startup_without_gl_peak_rss_kb %s "
                 "gl_first_frame_ms_median %.1f gl_first_frame_ms_min %.1f\n",
