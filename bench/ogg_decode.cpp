@@ -1,5 +1,5 @@
-// Decoding the intro's 96 s stereo music track, whole, through the Ogg loader: the cost of the
-// one decode at start-up, and what two halves on two threads would take instead. bench/ogg_decode_vs_oggdec.sh sets it beside the command-line decoder.
+// Decoding the intro's 96 s stereo music track, whole: the cost of the decode at start-up, in
+// one pass and in the two halves on two threads that the Ogg loader decodes where two cores exist. bench/ogg_decode_vs_oggdec.sh sets it beside the command-line decoder.
 #include <benchmark/benchmark.h>
 
 #include <string_view>
@@ -22,10 +22,10 @@ void BM_DecodeMusicTrack(benchmark::State& state) {
     state.SkipWithError("eggi2.ogg is not compiled in");
     return;
   }
-  StartOggLoader();
   int64_t frames = 0;
   for (auto _ : state) {
-    auto sample = LoadAudioSampleFromUrl(TRamStream::Create(music->data, music->size, 1, 0));
+    auto stream = TRamStream::Create(music->data, music->size, 1, 0);
+    auto sample = DecodeOggSample(*stream, 1);
     if (!sample) {
       state.SkipWithError("eggi2.ogg did not decode");
       return;
@@ -39,8 +39,8 @@ void BM_DecodeMusicTrack(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeMusicTrack)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The same track in two halves on two threads, which the loader does not do: the wall time it
-// would save, beside the one pass above (its cost is a second decoder's memory at the peak).
+// The same track in two halves on two threads, as the loader decodes it where two cores exist:
+// the wall time they save beside one pass (their cost is a second decoder's memory at the peak).
 void BM_DecodeMusicTrackInTwoHalves(benchmark::State& state) {
   const CompiledFile* music = Music();
   if (!music) {

@@ -29,6 +29,6 @@ for _ in $(seq "$runs"); do
 done
 
 printf '%s (%s bytes)\n' "$track" "$(stat -c %s "$track")"
-printf '  ours   (Ogg loader into one sample, mean): %8s ms\n' "$ours"
-printf '  ours in two halves on two threads (mean):  %8s ms\n' "$halves"
+printf '  ours   (one pass into one sample, mean):    %8s ms\n' "$ours"
+printf '  ours   (two halves on two threads, mean):  %8s ms\n' "$halves"
 printf '  oggdec (raw PCM to /dev/null, best of %d): %8s ms\n' "$runs" "$best"

@@ -6,6 +6,7 @@
 #include <future>
 #include <limits>
 #include <mutex>
+#include <thread>
 
 #include "sound/ogg_decoder.h"
 
@@ -182,11 +183,12 @@ std::shared_ptr<TAudioSample> DecodeOggSample(TStream& stream, int32_t parts, in
   return result == 0 ? sample : nullptr;
 }
 
-// One pass: two halves would take the decode's wall time down by a third to a half on a free
-// core, but the second decoder's state (tables and buffers, about 0.2 MB) would sit beside the
-// whole decoded track at the start-up peak, the moment the last half ends.
+// Two halves cost a second decoder's state (tables and buffers, about 0.2 MB) beside the whole
+// decoded track at the start-up peak, the moment both halves end; one pass would keep the peak
+// that much lower but take half as long again to start (the decode is most of start-up).
 std::shared_ptr<TAudioSample> TAudioSampleLoaderOGG::LoadAudioSample(TStream& stream) {
-  return DecodeOggSample(stream, 1);
+  static const bool twoCores = std::thread::hardware_concurrency() >= 2;
+  return DecodeOggSample(stream, twoCores ? 2 : 1);
 }
 
 void StartOggLoader() { static TAudioSampleLoaderOGG loader; }

@@ -7,7 +7,8 @@
 
 class TAudioSampleLoaderOGG : public TAudioSampleLoader {
  public:
-  // Decodes in one pass (DecodeOggSample with 1 part), which keeps the memory at its least.
+  // Where two cores or more exist, a track of a second and more is decoded in two halves at once
+  // (DecodeOggSample with 2 parts).
   std::shared_ptr<TAudioSample> LoadAudioSample(TStream& stream) override;
 };
 
