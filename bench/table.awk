@@ -58,6 +58,9 @@ END {
     if (wrss > 0)
       printf "Goal peak resident memory of a whole run (CPU driver) <= 1.5 x decoded (%.1f MB): %.1f MB = %.2f x -> %s (%.1f MB = %.2f x above the bare process's %.1f MB)\n",
              mb(decoded), mb(wrss), wrss / decoded, verdict(wrss / decoded <= 1.5), mb(wrss - wbare), (wrss - wbare) / decoded, mb(wbare)
+    if (noGL > 0 && decoded > 0)
+      printf "Goal our own start-up peak (no drawing, above a bare process; median of the runs) <= 1.1 x decoded (%.2f MB): %.2f MB = %.3f x -> %s\n",
+             mb(1.1 * decoded), mb(noGL - bare), (noGL - bare) / decoded, verdict((noGL - bare) / decoded <= 1.1)
     if (wframes > 0)
       printf "Whole run drawn by the CPU driver: %d frames in %.1f s, exit code %d; every frame's wall time median %.2f ms, p99 %.2f ms, worst %.2f ms; worst part's p99 %.2f ms (%s)\n",
              wframes, wsec, wexit, wmed, wp99, wmax, wpartp99, wpart
