@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,8 +31,8 @@ class OutputMixer : public ::testing::Test {
     ASSERT_EQ(buffer.Unlock(), OutputOk);
   }
   static std::vector<int16_t> Constant(int16_t left, int16_t right, int frames) {
-    std::vector<int16_t> v;
-    for (int i = 0; i < frames; ++i) v.insert(v.end(), {left, right});
+    std::vector<int16_t> v(2 * static_cast<size_t>(std::max(frames, 0)));
+    for (size_t i = 0; i < v.size(); i += 2) v[i] = left, v[i + 1] = right;
     return v;
   }
 
