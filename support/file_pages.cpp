@@ -64,15 +64,14 @@ struct Segment {
   off_t offset;  // in the program's file
 };
 
-// The program's own file, opened once, and where its read-only segments lie in memory.
+// The program's own file, opened once, and where its read-only segments lie in memory. The file
+// stays open for the life of the process: closed at exit, its descriptor could be reused under a
+// reader that still runs.
 class ProgramFile {
  public:
   static ProgramFile& Instance() {
     static ProgramFile file;
     return file;
-  }
-  ~ProgramFile() {
-    if (_fd >= 0) close(_fd);
   }
   ProgramFile(const ProgramFile&) = delete;
   ProgramFile& operator=(const ProgramFile&) = delete;

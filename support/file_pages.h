@@ -8,9 +8,9 @@
 // Copies count bytes that lie at `at` in the program's read-only data from the program's file,
 // through the system's file cache: no page of them is mapped into this process, where touching
 // the memory would map a whole run of pages around each one (up to a large folio, megabytes on
-// newer kernels). Returns false, having copied nothing, where the bytes are not such data or the
-// file cannot be read (other systems, a program started through the dynamic loader): read the
-// memory then. Safe to call from several threads.
+// newer kernels). Returns false where the bytes are not such data or the file cannot be read
+// (other systems, a program started through the dynamic loader): read the memory then. Safe to
+// call from several threads.
 bool ReadProgramData(const void* at, void* buf, size_t count);
 
 // Drops the whole pages inside [begin, end), and only where the range lies in a read-only
