@@ -84,8 +84,21 @@ void BandWorkers::WaitForMore(uint32_t seen) {
 
 void BandWorkers::LetGo(Strip& strip) {
   strip.busy.store(false, std::memory_order_release);
-  released_.fetch_add(1, std::memory_order_seq_cst);
-  released_.notify_all();
+  {
+    std::lock_guard lock(releaseMutex_);
+    ++released_;
+  }
+  letGo_.notify_all();
+}
+
+uint32_t BandWorkers::Released() {
+  std::lock_guard lock(releaseMutex_);
+  return released_;
+}
+
+void BandWorkers::WaitForRelease(uint32_t seen) {
+  std::unique_lock lock(releaseMutex_);
+  letGo_.wait(lock, [&] { return released_ != seen; });
 }
 
 void BandWorkers::DrawStrips(int32_t thread) {
@@ -97,7 +110,7 @@ void BandWorkers::DrawStrips(int32_t thread) {
     for (;;) {
       if (stop_.load(std::memory_order_relaxed) || failed_.load(std::memory_order_relaxed)) return;
       // Read before the strips are looked at: a strip let go after this wakes the wait below.
-      const uint32_t released = released_.load(std::memory_order_seq_cst);
+      const uint32_t released = Released();
       const bool complete = complete_.load(std::memory_order_acquire);
       const uint32_t target = published_.load(std::memory_order_acquire);
       bool drew = false, behind = false;
@@ -123,7 +136,7 @@ void BandWorkers::DrawStrips(int32_t thread) {
       }
       if (complete && !behind) return;
       if (!drew) {
-        if (complete) released_.wait(released, std::memory_order_seq_cst);  // the last strips are held by others
+        if (complete) WaitForRelease(released);  // the last strips are held by other threads
         else WaitForMore(target);
       }
     }

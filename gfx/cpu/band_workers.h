@@ -55,6 +55,10 @@ class BandWorkers {
   void WaitForMore(uint32_t seen);
   // Lets go of a strip this thread held, and wakes the threads that wait for the last strips.
   void LetGo(Strip& strip);
+  // How many strips have been let go; waits until that count is no longer `seen`. A count read
+  // before the strips are looked at cannot miss a strip let go after the look.
+  uint32_t Released();
+  void WaitForRelease(uint32_t seen);
 
   std::vector<std::thread> workers_;
   std::mutex mutex_;
@@ -69,7 +73,11 @@ class BandWorkers {
   std::atomic<uint32_t> published_{0};
   std::atomic<uint32_t> wakeAt_{UINT32_MAX};
   std::atomic<bool> complete_{false}, failed_{false};
-  std::atomic<uint32_t> released_{0};  // strips let go so far (it wraps; only changes count)
+  // Strips let go so far (it wraps; only changes count). A mutex and condition variable, not
+  // std::atomic::wait: that one can miss a wake-up in the C++ library of the Windows build.
+  std::mutex releaseMutex_;
+  std::condition_variable letGo_;
+  uint32_t released_ = 0;
   Draw draw_;
   std::exception_ptr failure_;
 };
