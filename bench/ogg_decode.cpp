@@ -16,16 +16,20 @@ const CompiledFile* Music() {
   return nullptr;
 }
 
+// The argument is the number of parts: 1 for one pass, 2 for the two halves on two threads that
+// the loader decodes where two cores exist (the wall time they save; their cost is a second
+// decoder's memory at the start-up peak). Timed by the wall clock, which the halves shorten.
 void BM_DecodeMusicTrack(benchmark::State& state) {
   const CompiledFile* music = Music();
   if (!music) {
     state.SkipWithError("eggi2.ogg is not compiled in");
     return;
   }
+  const auto parts = static_cast<int32_t>(state.range(0));
   int64_t frames = 0;
   for (auto _ : state) {
     auto stream = TRamStream::Create(music->data, music->size, 1, 0);
-    auto sample = DecodeOggSample(*stream, 1);
+    auto sample = DecodeOggSample(*stream, parts);
     if (!sample) {
       state.SkipWithError("eggi2.ogg did not decode");
       return;
@@ -37,25 +41,5 @@ void BM_DecodeMusicTrack(benchmark::State& state) {
                                                           benchmark::Counter::kAvgIterations);
   state.SetBytesProcessed(state.iterations() * music->size);
 }
-BENCHMARK(BM_DecodeMusicTrack)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// The same track in two halves on two threads, as the loader decodes it where two cores exist:
-// the wall time they save beside one pass (their cost is a second decoder's memory at the peak).
-void BM_DecodeMusicTrackInTwoHalves(benchmark::State& state) {
-  const CompiledFile* music = Music();
-  if (!music) {
-    state.SkipWithError("eggi2.ogg is not compiled in");
-    return;
-  }
-  for (auto _ : state) {
-    auto stream = TRamStream::Create(music->data, music->size, 1, 0);
-    auto sample = DecodeOggSample(*stream, 2);
-    if (!sample) {
-      state.SkipWithError("eggi2.ogg did not decode");
-      return;
-    }
-    benchmark::DoNotOptimize(sample->samples);
-  }
-}
-BENCHMARK(BM_DecodeMusicTrackInTwoHalves)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_DecodeMusicTrack)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 }  // namespace

@@ -16,8 +16,8 @@ fi
 
 # Mean real time of one decode, in milliseconds.
 csv=$("$bench" --benchmark_format=csv 2>/dev/null)
-ours=$(awk -F, '/^"?BM_DecodeMusicTrack\// { printf "%.1f", $3 }' <<<"$csv")
-halves=$(awk -F, '/^"?BM_DecodeMusicTrackInTwoHalves\// { printf "%.1f", $3 }' <<<"$csv")
+ours=$(awk -F, '/^"?BM_DecodeMusicTrack\/1\// { printf "%.1f", $3 }' <<<"$csv")
+halves=$(awk -F, '/^"?BM_DecodeMusicTrack\/2\// { printf "%.1f", $3 }' <<<"$csv")
 
 best=""
 for _ in $(seq "$runs"); do
