@@ -1,5 +1,6 @@
 // Decoding the intro's 96 s stereo music track, whole: the cost of the decode at start-up, in
-// one pass and in the two halves on two threads that the Ogg loader decodes where two cores exist. bench/ogg_decode_vs_oggdec.sh sets it beside the command-line decoder.
+// one pass and in the two halves on two threads that the Ogg loader decodes where two cores
+// exist. bench/ogg_decode_vs_oggdec.sh sets it beside the command-line decoder.
 #include <benchmark/benchmark.h>
 
 #include <string_view>
