@@ -131,7 +131,7 @@ TEST(CompiledFileReads, OnlyTheProgramsReadOnlyDataAreReadFromItsFile) {
   EXPECT_FALSE(ReadProgramData(written, got, 8));
   EXPECT_FALSE(ReadProgramData(heap.data(), got, 8));
   EXPECT_FALSE(ReadProgramData(&got, got, 8));  // the stack
-  // A range that runs past the end of the read-only data (the largest count there is).
+  // A range that runs past the end of the read-only data (half the address space long).
   EXPECT_FALSE(ReadProgramData(text, got, static_cast<size_t>(-1) / 2));
   const CompiledFile& last = CompiledFiles().back();
   std::vector<uint8_t> bytes(static_cast<size_t>(last.size));
