@@ -35,6 +35,12 @@ void StartModules() {
   StartRender2DModule();
 }
 
+void GiveBackFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 void PlaceClouds(IntroState& s) {
   for (int i = 0; i < 10; ++i) {
     if (i > 0 && i < 5) s.cloudX[i] = float(i * GetImageWidth(s.images.cloud) * 1.5);
@@ -66,6 +72,12 @@ void Startup(IntroState& s) {
   // The display size is set only here, so a state that has it has been started already.
   if (s.W != 0) return;
 
+#if defined(__GLIBC__)
+  // One heap for every thread. A thread that allocates gets a heap of its own otherwise, and
+  // the decoders' threads would each leave one behind whose free top malloc_trim cannot give
+  // back (about 0.2 MB each, for the whole run).
+  mallopt(M_ARENA_MAX, 1);
+#endif
   RegisterCompiledFiles();
 
   s.sceneStartMillis = 0;
@@ -82,8 +94,8 @@ void Startup(IntroState& s) {
 
   // Decoding the music takes about as long as everything else here together, and touches
   // nothing the rest reads or writes (the file table and the loader chains are only read), so
-  // it runs on a second thread while the display opens and the pictures load. The sound is
-  // made from it last, just before it starts; a decoding failure surfaces there, with the
+  // it runs on a second thread while the display opens and the smaller pictures load. The sound
+  // is made from it last, just before it starts; a decoding failure surfaces there, with the
   // same error as before.
   auto musicSample = std::async(std::launch::async, [] {
     return LoadAudioSampleFromUrl(Url(std::string("incbin::eggi2.ogg")));
@@ -110,8 +122,18 @@ void Startup(IntroState& s) {
 
   s.images.bob = LoadImageFile("incbin::bob.png", -1);
   s.images.logoStrip = LoadImageStrip("incbin::qdx_logo_ok2.png", 300, 1, 0, 119, 1);
-  s.images.meadow = LoadImageFile("incbin::wiese.png", -1);
+  // The fonts and the largest pictures wait for the decoders: their state and buffers go first,
+  // so those pages serve the pictures rather than come on top of them and the whole track. Of
+  // those, the ones that need a second copy of themselves while they load come first (a strip's
+  // cells are cut from the whole picture; the sky is keyed from its decoded copy), while more
+  // than that copy is still to come: start-up's peak is then its end.
+  musicSample.wait();
+  GiveBackFreedMemory();
+  // The first font's protocol is written with a capital letter; protocols match in any case.
+  s.images.fontImage = LoadImageStrip("Incbin::plasmafont.png", 32, 32, 0, 60, 1);
+  s.images.fontBackImage = LoadImageStrip("incbin::plasmafont2.png", 32, 32, 0, 60, 1);
   s.images.sky = LoadImageFile("incbin::himmel.png", -1);
+  s.images.meadow = LoadImageFile("incbin::wiese.png", -1);
   s.images.cloud = LoadImageFile("incbin::wolke.png", -1);
   s.images.sun = LoadImageFile("incbin::sun.png", -1);
 
@@ -136,10 +158,6 @@ void Startup(IntroState& s) {
   LayoutScroller(s);
   LayoutCredits(s);
 
-  // The first font's protocol is written with a capital letter; protocols match in any case.
-  s.images.fontImage = LoadImageStrip("Incbin::plasmafont.png", 32, 32, 0, 60, 1);
-  s.images.fontBackImage = LoadImageStrip("incbin::plasmafont2.png", 32, 32, 0, 60, 1);
-
   s.dotSpacing = 8.0f;
   s.dotTickMillis = float(ElapsedMillis());
   s.dotAlpha = 0.01f;
@@ -162,9 +180,7 @@ void Startup(IntroState& s) {
   s.music = LoadSoundFromUrl(SoundUrl(musicSample.get()), 1);
   // A track that failed to decode leaves the intro silent rather than broken.
   if (s.music) PlaySoundOnChannel(s.music, nullptr);
-  // Loading leaves freed memory in the heap (decoders' buffers, pictures' temporaries) that the
-  // frames never use again: give its pages back, so they do not count on top of the drawing.
-#if defined(__GLIBC__)
-  malloc_trim(0);
-#endif
+  // Loading leaves freed memory in the heap (pictures' temporaries) that the frames never use
+  // again: give its pages back, so they do not count on top of the drawing.
+  GiveBackFreedMemory();
 }

@@ -183,9 +183,9 @@ std::shared_ptr<TAudioSample> DecodeOggSample(TStream& stream, int32_t parts, in
   return result == 0 ? sample : nullptr;
 }
 
-// Two halves cost a second decoder's state (tables and buffers, about 0.2 MB) beside the whole
-// decoded track at the start-up peak, the moment both halves end; one pass would keep the peak
-// that much lower but take half as long again to start (the decode is most of start-up).
+// Two halves cost a second decoder's state (tables and buffers, about 0.2 MB) while they run, and
+// take half as long as one pass (the decode is most of start-up). Start-up loads its largest
+// pictures only once both decoders have let their state go, so it never adds to the peak.
 std::shared_ptr<TAudioSample> TAudioSampleLoaderOGG::LoadAudioSample(TStream& stream) {
   static const bool twoCores = std::thread::hardware_concurrency() >= 2;
   return DecodeOggSample(stream, twoCores ? 2 : 1);
