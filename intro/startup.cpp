@@ -94,8 +94,8 @@ void Startup(IntroState& s) {
 
   // Decoding the music takes about as long as everything else here together, and touches
   // nothing the rest reads or writes (the file table and the loader chains are only read), so
-  // it runs on a second thread while the display opens and the smaller pictures load. The sound
-  // is made from it last, just before it starts; a decoding failure surfaces there, with the
+  // it runs on a second thread while the display opens and the pictures load. The sound is
+  // made from it last, just before it starts; a decoding failure surfaces there, with the
   // same error as before.
   auto musicSample = std::async(std::launch::async, [] {
     return LoadAudioSampleFromUrl(Url(std::string("incbin::eggi2.ogg")));
@@ -122,17 +122,17 @@ void Startup(IntroState& s) {
 
   s.images.bob = LoadImageFile("incbin::bob.png", -1);
   s.images.logoStrip = LoadImageStrip("incbin::qdx_logo_ok2.png", 300, 1, 0, 119, 1);
-  // The fonts and the largest pictures wait for the decoders: their state and buffers go first,
-  // so those pages serve the pictures rather than come on top of them and the whole track. Of
-  // those, the ones that need a second copy of themselves while they load come first (a strip's
-  // cells are cut from the whole picture; the sky is keyed from its decoded copy), while more
-  // than that copy is still to come: start-up's peak is then its end.
-  musicSample.wait();
-  GiveBackFreedMemory();
+  // The last pictures wait for the decoders: their state and buffers (about 0.4 MB) go first,
+  // and those pages serve the pictures rather than come on top of them and the whole track. A
+  // picture that needs a second copy of itself while it loads (a strip's cells are cut from the
+  // whole picture; the sky is keyed from its decoded copy) comes while more than that copy and
+  // the decoders' memory together is still to come, so start-up's peak is its end.
+  s.images.sky = LoadImageFile("incbin::himmel.png", -1);
   // The first font's protocol is written with a capital letter; protocols match in any case.
   s.images.fontImage = LoadImageStrip("Incbin::plasmafont.png", 32, 32, 0, 60, 1);
   s.images.fontBackImage = LoadImageStrip("incbin::plasmafont2.png", 32, 32, 0, 60, 1);
-  s.images.sky = LoadImageFile("incbin::himmel.png", -1);
+  musicSample.wait();
+  GiveBackFreedMemory();
   s.images.meadow = LoadImageFile("incbin::wiese.png", -1);
   s.images.cloud = LoadImageFile("incbin::wolke.png", -1);
   s.images.sun = LoadImageFile("incbin::sun.png", -1);

@@ -184,7 +184,7 @@ std::shared_ptr<TAudioSample> DecodeOggSample(TStream& stream, int32_t parts, in
 }
 
 // Two halves cost a second decoder's state (tables and buffers, about 0.2 MB) while they run, and
-// take half as long as one pass (the decode is most of start-up). Start-up loads its largest
+// take half as long as one pass (the decode is most of start-up). Start-up loads its last
 // pictures only once both decoders have let their state go, so it never adds to the peak.
 std::shared_ptr<TAudioSample> TAudioSampleLoaderOGG::LoadAudioSample(TStream& stream) {
   static const bool twoCores = std::thread::hardware_concurrency() >= 2;
