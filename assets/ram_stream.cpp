@@ -46,7 +46,7 @@ int32_t TRamStream::Write(const void* buf, int32_t count) {
   return count;
 }
 
-// Only memory mapped read-only from a file loses its pages (DropFilePages checks): a block the
+// Only the program's read-only data lose their pages (DropFilePages checks): a block the
 // program wrote, or one on the heap, stays as it is.
 void TRamStream::ReleaseRange(int32_t from, int32_t to) {
   from = std::clamp(from, 0, _size);

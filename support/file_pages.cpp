@@ -6,56 +6,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cinttypes>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <mutex>
+#include <span>
 #include <vector>
-
-namespace {
-struct Range {
-  uintptr_t begin, end;
-};
-
-// The read-only private mappings of files, read once from /proc/self/maps (the program's own
-// file is mapped before main and never moves).
-class ReadOnlyFileMappings {
- public:
-  bool Contain(uintptr_t begin, uintptr_t end) {
-    std::lock_guard lock(_mutex);
-    if (!_read) Read();
-    for (const Range& r : _ranges) {
-      if (begin >= r.begin && end <= r.end) return true;
-    }
-    return false;
-  }
-
- private:
-  void Read() {
-    _read = true;
-    FILE* maps = std::fopen("/proc/self/maps", "re");
-    if (!maps) return;
-    char line[4096];
-    while (std::fgets(line, sizeof line, maps)) {
-      uintptr_t begin = 0, end = 0;
-      char perms[5] = {};
-      unsigned long long offset = 0, inode = 0;
-      unsigned major = 0, minor = 0;
-      if (std::sscanf(line, "%" SCNxPTR "-%" SCNxPTR " %4s %llx %x:%x %llu", &begin, &end, perms, &offset, &major,
-                      &minor, &inode) != 7)
-        continue;
-      // Readable, not writable, private, and backed by a file.
-      if (perms[0] == 'r' && perms[1] == '-' && perms[3] == 'p' && inode != 0) _ranges.push_back({begin, end});
-    }
-    std::fclose(maps);
-  }
-
-  std::mutex _mutex;
-  bool _read = false;
-  std::vector<Range> _ranges;
-};
-}  // namespace
 
 namespace {
 // A segment of the program that is only ever read: its bytes in memory are the file's bytes.
@@ -64,9 +18,10 @@ struct Segment {
   off_t offset;  // in the program's file
 };
 
-// The program's own file, opened once, and where its read-only segments lie in memory. The file
-// stays open for the life of the process: closed at exit, its descriptor could be reused under a
-// reader that still runs.
+// Where the program's read-only segments lie in memory (from the program headers the loader
+// mapped, so known even where the file cannot be opened), and the program's own file, opened
+// once. The file stays open for the life of the process: closed at exit, its descriptor could
+// be reused under a reader that still runs.
 class ProgramFile {
  public:
   static ProgramFile& Instance() {
@@ -75,6 +30,14 @@ class ProgramFile {
   }
   ProgramFile(const ProgramFile&) = delete;
   ProgramFile& operator=(const ProgramFile&) = delete;
+
+  // Whether [begin, end) lies inside one of the segments.
+  bool Holds(uintptr_t begin, uintptr_t end) const {
+    for (const Segment& s : _segments) {
+      if (begin >= s.begin && end <= s.end) return true;
+    }
+    return false;
+  }
 
   bool Read(const void* at, void* buf, size_t count) const {
     const auto begin = reinterpret_cast<uintptr_t>(at);
@@ -101,6 +64,12 @@ class ProgramFile {
   }
 
   int Take(const dl_phdr_info& info) {
+    for (const ElfW(Phdr)& h : std::span(info.dlpi_phdr, info.dlpi_phnum)) {
+      // Readable only: never written, not even by the loader's relocations.
+      if (h.p_type != PT_LOAD || h.p_flags != PF_R) continue;
+      const uintptr_t begin = info.dlpi_addr + h.p_vaddr;
+      _segments.push_back({begin, begin + h.p_filesz, static_cast<off_t>(h.p_offset)});
+    }
     const int fd = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
     if (fd < 0) return 1;
     // /proc/self/exe is the loader when the program was started through it: the file is the
@@ -115,12 +84,6 @@ class ProgramFile {
       close(fd);
       return 1;
     }
-    for (const ElfW(Phdr)& h : headers) {
-      // Readable only: never written, not even by the loader's relocations.
-      if (h.p_type != PT_LOAD || h.p_flags != PF_R) continue;
-      const uintptr_t begin = info.dlpi_addr + h.p_vaddr;
-      _segments.push_back({begin, begin + h.p_filesz, static_cast<off_t>(h.p_offset)});
-    }
     _fd = fd;
     return 1;
   }
@@ -133,11 +96,10 @@ class ProgramFile {
 bool ReadProgramData(const void* at, void* buf, size_t count) { return ProgramFile::Instance().Read(at, buf, count); }
 
 bool DropFilePages(const void* begin, const void* end) {
-  static ReadOnlyFileMappings mappings;
   static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   const uintptr_t first = (reinterpret_cast<uintptr_t>(begin) + page - 1) / page * page;
   const uintptr_t last = reinterpret_cast<uintptr_t>(end) / page * page;
-  if (last <= first || !mappings.Contain(first, last)) return false;
+  if (last <= first || !ProgramFile::Instance().Holds(first, last)) return false;
   return madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) == 0;
 }
 

@@ -13,8 +13,8 @@
 // call from several threads.
 bool ReadProgramData(const void* at, void* buf, size_t count);
 
-// Drops the whole pages inside [begin, end), and only where the range lies in a read-only
-// private mapping of a file (never in memory the program wrote, which would be lost). Returns
+// Drops the whole pages inside [begin, end), and only where the range lies in one of the
+// program's read-only segments (never in memory the program wrote, which would be lost). Returns
 // whether pages were dropped; does nothing, and returns false, on systems other than Linux.
 // Safe to call from several threads, also while others read the same bytes.
 bool DropFilePages(const void* begin, const void* end);
