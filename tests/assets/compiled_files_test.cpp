@@ -2,20 +2,14 @@
 
 #ifdef INTRO_HAVE_ASSETS_DATA
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "assets/embedded_files.h"
 #include "assets/stream.h"
+#include "harness/asset_file.h"
 
 namespace {
-
-std::vector<uint8_t> FileBytes(const std::string& name) {
-  std::ifstream in(std::string(INTRO_SOURCE_DIR) + "/assets/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(CompiledFiles, TheTwelveFilesByteForByteInOrder) {
   const char* names[] = {"eggi2.ogg",     "plasmafont.png",     "qdx_logo_ok2.png", "bob.png",

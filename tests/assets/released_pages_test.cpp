@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,7 @@
 
 #include "assets/embedded_files.h"
 #include "assets/stream.h"
+#include "harness/asset_file.h"
 #include "sound/ogg_loader.h"
 #include "support/file_pages.h"
 
@@ -60,11 +59,6 @@ long MappedBytes(const void* begin, const void* end) {
   }
   close(pagemap);
   return bytes;
-}
-
-std::vector<uint8_t> FileBytes(const std::string& name) {
-  std::ifstream in(std::string(INTRO_SOURCE_DIR) + "/assets/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // True when this process was started by naming the dynamic loader, which /proc/self/exe then is.
