@@ -19,7 +19,7 @@ const CompiledFile* Music() {
 
 // The argument is the number of parts: 1 for one pass, 2 for the two halves on two threads that
 // the loader decodes where two cores exist (the wall time they save; their cost is a second
-// decoder's memory at the start-up peak). Timed by the wall clock, which the halves shorten.
+// decoder's memory while they run). Timed by the wall clock, which the halves shorten.
 void BM_DecodeMusicTrack(benchmark::State& state) {
   const CompiledFile* music = Music();
   if (!music) {
