@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "gfx/cpu/cpu_render2d_driver.h"
-#include "gfx/display.h"
+#include "platform/display.h"
 #include "gfx/gl/oval_vertices.h"
-#include "gfx/offscreen/offscreen_platform.h"
+#include "platform/offscreen/offscreen_platform.h"
 #include "gfx/render2d.h"
 #include "gfx/render2d_module.h"
 #include "intro/scenes.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gfx/display.h"
+#include "platform/display.h"
 #include "gfx/image_frame.h"
 #include "gfx/pixmap.h"
 #include "gfx/pixmap_loader.h"

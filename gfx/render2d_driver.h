@@ -7,7 +7,7 @@
 #include <memory>
 #include <span>
 
-#include "gfx/graphics.h"
+#include "platform/graphics.h"
 
 class TImageFrame;
 class TPixmap;

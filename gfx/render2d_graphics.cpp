@@ -1,6 +1,6 @@
 #include "gfx/render2d_graphics.h"
 
-#include "gfx/display.h"
+#include "platform/display.h"
 #include "gfx/render2d.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "gfx/graphics.h"
+#include "platform/graphics.h"
 #include "gfx/render2d_driver.h"
 
 class Render2DGraphics : public TGraphics, public std::enable_shared_from_this<Render2DGraphics> {

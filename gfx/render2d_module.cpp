@@ -4,11 +4,11 @@
 #include <stdexcept>
 
 #include "gfx/cpu/cpu_render2d_driver.h"
-#include "gfx/display.h"
+#include "platform/display.h"
 #include "gfx/gl/gl_render2d_driver.h"
-#include "gfx/gl_graphics.h"
+#include "platform/gl_graphics.h"
 #include "gfx/null/null_render2d_driver.h"
-#include "gfx/platform/platform.h"
+#include "platform/platform.h"
 #include "gfx/render2d_graphics.h"
 
 namespace {

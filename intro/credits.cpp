@@ -1,6 +1,6 @@
 // The credits roll of scene 4: typed out one character at a time at random intervals, each
 // revealed character drawn as a grey shadow and a tinted glyph that bob at their own rates.
-#include "gfx/display.h"
+#include "platform/display.h"
 #include "gfx/image.h"
 #include "gfx/render2d.h"
 #include "intro/clock.h"

@@ -1,5 +1,5 @@
 // The egg that walks in along the top in scene 4, plays two animations and walks out.
-#include "gfx/display.h"
+#include "platform/display.h"
 #include "gfx/image.h"
 #include "gfx/render2d.h"
 #include "intro/clock.h"

@@ -1,7 +1,7 @@
 // The one way out: Escape held at a frame's exit check starts a fade to white over 200 frames,
 // and the program ends before the 201st is presented.
-#include "gfx/display.h"
-#include "gfx/input.h"
+#include "platform/display.h"
+#include "platform/input.h"
 #include "gfx/render2d.h"
 #include "intro/scenes.h"
 

@@ -1,6 +1,6 @@
 // The sequencer's two fades: a black overlay taken from alpha 1 to 0 (reveal) and back (cover,
 // which then moves to the next scene). Each takes 1001 calls in 32-bit float steps of 0.001.
-#include "gfx/display.h"
+#include "platform/display.h"
 #include "gfx/render2d.h"
 #include "intro/scenes.h"
 

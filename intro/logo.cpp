@@ -1,6 +1,6 @@
 // The group logo: 119 one-pixel rows stretched to 780 x 10 and swayed on a sine wave that runs
 // up the logo. Once the header band has grown it drops in from above and then starts scene 0.
-#include "gfx/display.h"
+#include "platform/display.h"
 #include "gfx/image.h"
 #include "gfx/render2d.h"
 #include "intro/scenes.h"

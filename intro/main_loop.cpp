@@ -1,6 +1,6 @@
 // One frame of the intro and the endless loop around it. The scene blocks are tested in order,
 // each after the previous one ran, so a scene change draws the old and the new block together.
-#include "gfx/display.h"
+#include "platform/display.h"
 #include "gfx/render2d.h"
 #include "intro/clock.h"
 #include "intro/scenes.h"

@@ -1,6 +1,6 @@
 // Scene 0: the 30 x 30 picture of tinted bobs that turns about both axes, breathes, drifts,
 // fades in over 100 frames and out step by step on the millisecond clock.
-#include "gfx/display.h"
+#include "platform/display.h"
 #include "gfx/image.h"
 #include "gfx/render2d.h"
 #include "intro/clock.h"

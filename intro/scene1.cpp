@@ -1,7 +1,7 @@
 // Scene 1: 700 lines from a turning spiral toward the screen centre.
 #include <cmath>
 
-#include "gfx/display.h"
+#include "platform/display.h"
 #include "gfx/render2d.h"
 #include "intro/scenes.h"
 #include "support/numeric.h"

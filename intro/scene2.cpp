@@ -1,6 +1,6 @@
 // Scene 2: 900 triples of lines whose spread `reach` ramps up to 10 and back down to 0,
 // which ends the scene.
-#include "gfx/display.h"
+#include "platform/display.h"
 #include "gfx/render2d.h"
 #include "intro/scenes.h"
 #include "support/numeric.h"

@@ -1,5 +1,5 @@
 // Scene 3: eleven rings of 23 pairs of translucent ellipses around a swaying centre.
-#include "gfx/display.h"
+#include "platform/display.h"
 #include "gfx/render2d.h"
 #include "intro/scenes.h"
 #include "support/numeric.h"

@@ -1,6 +1,6 @@
 // Scene 4: 900 lines from a wide circle toward one point, and the bob figure turning about a
 // vertical axis in front of them.
-#include "gfx/display.h"
+#include "platform/display.h"
 #include "gfx/image.h"
 #include "gfx/render2d.h"
 #include "intro/scenes.h"

@@ -2,7 +2,7 @@
 // the end picture sliding down, and the sunflowers.
 #include <cstddef>
 
-#include "gfx/display.h"
+#include "platform/display.h"
 #include "gfx/image.h"
 #include "gfx/render2d.h"
 #include "intro/clock.h"

@@ -1,6 +1,6 @@
 // The font scroller along the bottom of the screen: laid out once far beyond the right edge,
 // then moved 2 pixels per frame until its last character has passed x = -41.
-#include "gfx/display.h"
+#include "platform/display.h"
 #include "gfx/image.h"
 #include "gfx/render2d.h"
 #include "intro/font_map.h"

@@ -1,5 +1,5 @@
 // The grey star field flying outward from the screen centre, drawn over every scene from 0 on.
-#include "gfx/display.h"
+#include "platform/display.h"
 #include "gfx/render2d.h"
 #include "intro/scenes.h"
 #include "support/numeric.h"

@@ -9,9 +9,9 @@
 
 #include "assets/embedded_files.h"
 #include "assets/stream.h"
-#include "gfx/display.h"
+#include "platform/display.h"
 #include "gfx/image.h"
-#include "gfx/input.h"
+#include "platform/input.h"
 #include "gfx/pixmap_loader.h"
 #include "gfx/render2d_module.h"
 #include "intro/scenes.h"

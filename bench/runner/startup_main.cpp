@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "bench/runner/intro_run.h"
-#include "gfx/display.h"
-#include "gfx/offscreen/offscreen_platform.h"
+#include "platform/display.h"
+#include "platform/offscreen/offscreen_platform.h"
 #include "gfx/render2d.h"
 #include "gfx/render2d_module.h"
 #include "gfx/render2d_driver.h"

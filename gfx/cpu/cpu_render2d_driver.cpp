@@ -9,7 +9,7 @@
 #include "gfx/cpu/cpu_image_frame.h"
 #include "gfx/cpu/paint.h"
 #include "gfx/gl/oval_vertices.h"
-#include "gfx/gl_graphics.h"
+#include "platform/gl_graphics.h"
 #include "gfx/pixmap.h"
 #include "gfx/render2d.h"
 #include "gfx/render2d_graphics.h"

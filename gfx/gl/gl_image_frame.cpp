@@ -1,10 +1,10 @@
 #include "gfx/gl/gl_image_frame.h"
 
-#include "gfx/gl/gl_api.h"
+#include "platform/gl_api.h"
 
 #include <algorithm>
 
-#include "gfx/display.h"
+#include "platform/display.h"
 #include "gfx/gl/gl_render2d_driver.h"
 #include "gfx/image.h"
 #include "gfx/pixmap.h"

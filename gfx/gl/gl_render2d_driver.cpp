@@ -1,6 +1,6 @@
 #include "gfx/gl/gl_render2d_driver.h"
 
-#include "gfx/gl/gl_api.h"
+#include "platform/gl_api.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 
 #include "gfx/gl/gl_image_frame.h"
 #include "gfx/gl/oval_vertices.h"
-#include "gfx/gl_graphics.h"
+#include "platform/gl_graphics.h"
 #include "gfx/pixmap.h"
 #include "gfx/render2d.h"
 #include "gfx/render2d_graphics.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "gfx/display.h"
-#include "gfx/gl_graphics.h"
-#include "gfx/platform/platform.h"
+#include "platform/display.h"
+#include "platform/gl_graphics.h"
+#include "platform/platform.h"
 
 // How the fake display presents a frame with swap interval 1: at the first free vertical blank
 // of a screen at `refreshHz` (0: no blank, every swap returns at once). A swap returns once fewer

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "display/fake_platform.h"
-#include "gfx/display.h"
-#include "gfx/gl_graphics.h"
-#include "gfx/input.h"
-#include "gfx/system_driver.h"
+#include "platform/display.h"
+#include "platform/gl_graphics.h"
+#include "platform/input.h"
+#include "platform/system_driver.h"
 
 namespace {
 

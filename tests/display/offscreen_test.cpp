@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "gfx/display.h"
-#include "gfx/gl_graphics.h"
-#include "gfx/input.h"
-#include "gfx/offscreen/offscreen_platform.h"
+#include "platform/display.h"
+#include "platform/gl_graphics.h"
+#include "platform/input.h"
+#include "platform/offscreen/offscreen_platform.h"
 
 namespace {
 

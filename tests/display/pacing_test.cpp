@@ -4,10 +4,10 @@
 #include <numeric>
 
 #include "display/fake_platform.h"
-#include "gfx/blank_judge.h"
-#include "gfx/display.h"
-#include "gfx/gl_graphics.h"
-#include "gfx/system_driver.h"
+#include "platform/blank_judge.h"
+#include "platform/display.h"
+#include "platform/gl_graphics.h"
+#include "platform/system_driver.h"
 #include "support/exit_actions.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "display/fake_platform.h"
-#include "gfx/display.h"
-#include "gfx/input.h"
-#include "gfx/system_driver.h"
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/system_driver.h"
 
 namespace {
 

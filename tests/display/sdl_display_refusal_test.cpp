@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "gfx/sdl/sdl_platform.h"
-#include "gfx/sdl/video_choice.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/video_choice.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "gfx/sdl/sdl_platform.h"
-#include "gfx/sdl/sdl_window.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/sdl_window.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "gfx/sdl/stop_signals.h"
+#include "platform/sdl/stop_signals.h"
 #include "support/exit_actions.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include <cstdio>
 
-#include "gfx/display.h"
-#include "gfx/gl_graphics.h"
-#include "gfx/input.h"
+#include "platform/display.h"
+#include "platform/gl_graphics.h"
+#include "platform/input.h"
 
 int main() {
   SelectGraphicsDriver(GLGraphicsDriver(), DisplayDoubleBuffered);

@@ -1,11 +1,11 @@
 // Key, character and mouse tables fed by platform messages through the system driver.
 #include <gtest/gtest.h>
 
-#include "gfx/display.h"
-#include "gfx/gl_graphics.h"
-#include "gfx/input.h"
-#include "gfx/offscreen/offscreen_platform.h"
-#include "gfx/system_driver.h"
+#include "platform/display.h"
+#include "platform/gl_graphics.h"
+#include "platform/input.h"
+#include "platform/offscreen/offscreen_platform.h"
+#include "platform/system_driver.h"
 
 namespace {
 

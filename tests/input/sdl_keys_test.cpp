@@ -1,7 +1,7 @@
 // SDL keys onto virtual-key codes.
 #include <gtest/gtest.h>
 
-#include "gfx/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_keys.h"
 
 namespace {
 

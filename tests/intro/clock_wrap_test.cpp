@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "gfx/display.h"
+#include "platform/display.h"
 #include "harness/harness.h"
 #include "intro/clock.h"
 

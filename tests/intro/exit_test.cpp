@@ -2,7 +2,7 @@
 // the 201st exit frame with code 0, before that frame is presented.
 #include <gtest/gtest.h>
 
-#include "gfx/offscreen/offscreen_platform.h"
+#include "platform/offscreen/offscreen_platform.h"
 #include "harness/harness.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "gfx/display.h"
-#include "gfx/offscreen/offscreen_platform.h"
+#include "platform/display.h"
+#include "platform/offscreen/offscreen_platform.h"
 #include "gfx/render2d_module.h"
 #include "sound/output/open_audio_output.h"
 #include "harness/harness.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "gfx/image.h"
-#include "gfx/offscreen/offscreen_platform.h"
+#include "platform/offscreen/offscreen_platform.h"
 #include "gfx/pixmap.h"
 #include "gfx/render2d_module.h"
 #include "intro/scenes.h"

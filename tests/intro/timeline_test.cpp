@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "gfx/display.h"
+#include "platform/display.h"
 #include "harness/harness.h"
 
 namespace {

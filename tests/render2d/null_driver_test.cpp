@@ -1,10 +1,10 @@
 // The drawing driver that draws nothing: no GL, the state still kept, images without textures.
 #include <gtest/gtest.h>
 
-#include "gfx/display.h"
+#include "platform/display.h"
 #include "gfx/gl/gl_image_frame.h"
 #include "gfx/image.h"
-#include "gfx/offscreen/offscreen_platform.h"
+#include "platform/offscreen/offscreen_platform.h"
 #include "gfx/pixmap.h"
 #include "gfx/render2d.h"
 #include "gfx/render2d_graphics.h"

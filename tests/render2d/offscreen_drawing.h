@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "gfx/display.h"
-#include "gfx/offscreen/offscreen_platform.h"
+#include "platform/display.h"
+#include "platform/offscreen/offscreen_platform.h"
 #include "gfx/render2d.h"
 #include "gfx/pixmap.h"
 #include "gfx/render2d_driver.h"

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "gfx/display.h"
+#include "platform/display.h"
 #include "gfx/image.h"
-#include "gfx/offscreen/offscreen_platform.h"
+#include "platform/offscreen/offscreen_platform.h"
 #include "gfx/pixmap.h"
 #include "gfx/render2d.h"
 #include "gfx/render2d_module.h"

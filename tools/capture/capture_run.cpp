@@ -10,7 +10,7 @@
 #include <set>
 #include <system_error>
 
-#include "gfx/offscreen/offscreen_platform.h"
+#include "platform/offscreen/offscreen_platform.h"
 #include "sound/audio.h"
 #include "tools/capture/audio_span.h"
 #include "tools/capture/ffmpeg_video.h"

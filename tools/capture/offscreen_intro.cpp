@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "gfx/display.h"
-#include "gfx/offscreen/offscreen_platform.h"
+#include "platform/display.h"
+#include "platform/offscreen/offscreen_platform.h"
 #include "gfx/render2d.h"
 #include "gfx/render2d_driver.h"
 #include "gfx/render2d_module.h"

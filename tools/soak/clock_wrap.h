@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "gfx/display.h"
+#include "platform/display.h"
 #include "gfx/render2d.h"
 #include "gfx/render2d_module.h"
 #include "tools/capture/offscreen_intro.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/offscreen/offscreen_platform.h"
+#include "platform/offscreen/offscreen_platform.h"
 #include "tools/soak/clock_wrap.h"
 
 namespace {
