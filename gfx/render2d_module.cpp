@@ -6,7 +6,7 @@
 #include "gfx/cpu/cpu_render2d_driver.h"
 #include "platform/display.h"
 #include "gfx/gl/gl_render2d_driver.h"
-#include "platform/gl_graphics.h"
+#include "platform/window_graphics.h"
 #include "gfx/null/null_render2d_driver.h"
 #include "platform/platform.h"
 #include "gfx/render2d_graphics.h"
@@ -42,7 +42,7 @@ Render2DChoice Resolved() {
 }
 
 void Select(Render2DDriver* driver) {
-  SelectGraphicsDriver(GLGraphicsDriver(), DisplayDoubleBuffered);
+  SelectGraphicsDriver(WindowGraphicsDriver(), DisplayDoubleBuffered);
   SelectGraphicsDriver(driver, DisplayDoubleBuffered);
 }
 }  // namespace

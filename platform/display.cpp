@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/blank_judge.h"
-#include "platform/gl_graphics.h"
+#include "platform/window_graphics.h"
 #include "platform/input.h"
 #include "platform/platform.h"
 #include "platform/system_driver.h"
@@ -127,7 +127,7 @@ void WatchedFlip(DisplayState& s) {
     const TBlankJudge::Verdict verdict = w.judge.Presented(ElapsedMillis());
     if (verdict == TBlankJudge::Verdict::Pending) return;
     w.judge.Restart();
-    const bool may60 = GLGraphicsDriver()->CurrentVerticalBlankMayBe60Hz();
+    const bool may60 = WindowGraphicsDriver()->CurrentVerticalBlankMayBe60Hz();
     if (verdict == TBlankJudge::Verdict::Blank60 && may60) {
       if (w.probing) UseBlankPacing(s);
       return;
@@ -149,7 +149,7 @@ void WatchedFlip(DisplayState& s) {
   }
   if (w.framesUntilProbe > 0) --w.framesUntilProbe;
   // A window that cannot wait for a blank (no swap control: the CPU driver's) is never probed.
-  if (w.framesUntilProbe == 0 && w.waitedEnough && GLGraphicsDriver()->CurrentVerticalBlankMayBe60Hz()) {
+  if (w.framesUntilProbe == 0 && w.waitedEnough && WindowGraphicsDriver()->CurrentVerticalBlankMayBe60Hz()) {
     w.probing = true;
     w.judge.Restart();
   }
@@ -159,7 +159,7 @@ void WatchedFlip(DisplayState& s) {
 TBlankJudge::Verdict JudgeBlankNow() {
   TBlankJudge judge;
   for (;;) {
-    GLGraphicsDriver()->FlipBlack();
+    WindowGraphicsDriver()->FlipBlack();
     const TBlankJudge::Verdict verdict = judge.Presented(ElapsedMillis());
     if (verdict != TBlankJudge::Verdict::Pending) return verdict;
   }
@@ -168,7 +168,7 @@ TBlankJudge::Verdict JudgeBlankNow() {
 // Chooses how a full-screen display with a rate is paced.
 void ChooseFullScreenPacing(DisplayState& s) {
   s.watch = BlankWatch{};
-  auto* gl = GLGraphicsDriver();
+  auto* gl = WindowGraphicsDriver();
   // A display whose clock is its blank (the offscreen one) needs no timing.
   if (gl->CurrentVerticalBlankIs60Hz()) {
     s.blankPacing = true;
@@ -221,7 +221,16 @@ std::shared_ptr<TGraphics> OpenDisplay(int32_t width, int32_t height, int32_t de
     return nullptr;
   }
   BumpSequence();
-  MakeGraphicsCurrent(graphics);
+  try {
+    // Making it current clears and presents it twice: a window that cannot show its frames
+    // is a display that did not open.
+    MakeGraphicsCurrent(graphics);
+  } catch (const std::exception& e) {
+    s.lastError = e.what();
+    if (graphics == s.currentGraphics) MakeGraphicsCurrent(nullptr);
+    graphics->Close();
+    return nullptr;
+  }
 
   s.timedPacing = s.blankPacing = false;
   s.watch = BlankWatch{};

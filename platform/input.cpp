@@ -8,16 +8,6 @@
 
 namespace {
 
-struct Hooks {
-  std::vector<std::pair<int, InputHook>> list;
-  int nextId = 1;
-};
-
-Hooks& TheHooks() {
-  static Hooks hooks;
-  return hooks;
-}
-
 InputState& State() {
   static InputState state;
   return state;
@@ -91,23 +81,6 @@ void PollIfAsked() {
 }
 
 }  // namespace
-
-int AddInputHook(InputHook hook) {
-  auto& hooks = TheHooks();
-  const int id = hooks.nextId++;
-  hooks.list.emplace_back(id, std::move(hook));
-  return id;
-}
-
-void RemoveInputHook(int id) {
-  std::erase_if(TheHooks().list, [id](const auto& entry) { return entry.first == id; });
-}
-
-void EmitInputEvent(const InputEvent& event) {
-  // A copy: a hook may add or remove hooks.
-  const auto hooks = TheHooks().list;
-  for (const auto& [id, hook] : hooks) hook(event);
-}
 
 const InputState& CurrentInputState() { return State(); }
 

@@ -51,6 +51,8 @@ class TPlatformWindow {
   virtual void MakeCurrent() = 0;
   // Leaves no GL context current on this thread.
   virtual void ReleaseCurrent() {}
+  // Shows the back buffer (GL) or the pixel surface (without GL). Throws PresentError
+  // (platform/presentation.h) when the window system cannot show it.
   virtual void Swap() = 0;
   // 1 waits for the vertical blank, 0 does not; false when it cannot be set.
   virtual bool SetSwapInterval(int interval) = 0;
@@ -66,8 +68,9 @@ class TPlatformWindow {
   // display then times presented frames to find out (platform/blank_judge.h).
   virtual bool VerticalBlankIs60Hz() = 0;
   // Windows without GL: the picture the next Swap shows, width x height RGBA bytes, row 0 at the
-  // top, `pitch` bytes a row. The pixels are copied (or shown) before this returns.
-  virtual void SetPixels(const uint8_t* /*rgba*/, int /*width*/, int /*height*/, int /*pitch*/) {}
+  // top, `pitch` bytes a row. The pixels are copied (or shown) before this returns. Throws
+  // PresentError when the window has no surface to take them, or for a picture of another size.
+  virtual void SetPixels(const uint8_t* rgba, int width, int height, int pitch) = 0;
   // False when the blank is known not to be at 60 Hz (the mode reports another rate, or the swap
   // interval cannot be set), so that timing it is pointless.
   virtual bool VerticalBlankMayBe60Hz() { return true; }

@@ -1,8 +1,7 @@
 #include "platform/system_driver.h"
 
-#include "platform/display.h"
-#include "platform/gl_graphics.h"
-#include "platform/input.h"
+#include "platform/window_graphics.h"
+#include "platform/input_events.h"
 
 #include <array>
 
@@ -17,7 +16,7 @@ class PlatformSystemDriver : public TSystemDriver {
     // Put over the window, the pointer is inside, though the window system may report no
     // movement: it was there already, or it cannot be moved (Wayland) over a window that
     // covers the screen.
-    if (x >= 0 && y >= 0 && x < DisplayWidth() && y < DisplayHeight()) PointerInside(true);
+    if (WindowGraphicsDriver()->CurrentWindowContains(x, y)) PointerInside(true);
   }
   void SetMouseVisible(bool visible) override {
     visible_ = visible;
@@ -143,5 +142,5 @@ void DispatchPlatformEvent(const PlatformEvent& event) {
       driver.PointerInside(true);
       break;
   }
-  GLGraphicsDriver()->HandleWindowEvent(event);
+  WindowGraphicsDriver()->HandleWindowEvent(event);
 }

@@ -9,7 +9,7 @@
 #include "gfx/cpu/cpu_image_frame.h"
 #include "gfx/cpu/paint.h"
 #include "gfx/gl/oval_vertices.h"
-#include "platform/gl_graphics.h"
+#include "platform/window_graphics.h"
 #include "gfx/pixmap.h"
 #include "gfx/render2d.h"
 #include "gfx/render2d_graphics.h"
@@ -57,13 +57,13 @@ std::vector<Point2> ClipToGuard(std::vector<Point2> poly) {
 
 }  // namespace
 
-CpuRender2DDriver::CpuRender2DDriver(TGLGraphicsDriver* windows) : windows_(windows) {}
+CpuRender2DDriver::CpuRender2DDriver(TWindowGraphicsDriver* windows) : windows_(windows) {}
 
 // The drawing threads stop before the recording, the frame and their scratch memory go.
 CpuRender2DDriver::~CpuRender2DDriver() { workers_.reset(); }
 
 CpuRender2DDriver* CpuRender2DDriver::Instance() {
-  static CpuRender2DDriver instance(GLGraphicsDriver());
+  static CpuRender2DDriver instance(WindowGraphicsDriver());
   return &instance;
 }
 
@@ -106,8 +106,7 @@ void CpuRender2DDriver::SetGraphics(const std::shared_ptr<TGraphics>& graphics) 
 void CpuRender2DDriver::Flip(int32_t sync) {
   Finish();
   if (!current_) return;
-  windows_->PresentPixels(reinterpret_cast<const uint8_t*>(frame_.data()), width_, height_, width_ * 4);
-  windows_->Flip(sync);
+  windows_->FlipPixels({reinterpret_cast<const uint8_t*>(frame_.data()), width_, height_, width_ * 4}, sync);
 }
 
 void CpuRender2DDriver::SetThreads(int32_t threads) {

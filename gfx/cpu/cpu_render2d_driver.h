@@ -16,12 +16,12 @@
 #include "gfx/cpu/frame_recording.h"
 #include "gfx/render2d_driver.h"
 
-class TGLGraphicsDriver;
+class TWindowGraphicsDriver;
 
 class CpuRender2DDriver : public Render2DDriver {
  public:
   // windows makes and flips the windows; it lives for the whole process.
-  explicit CpuRender2DDriver(TGLGraphicsDriver* windows);
+  explicit CpuRender2DDriver(TWindowGraphicsDriver* windows);
   // The one instance over the window display driver.
   static CpuRender2DDriver* Instance();
   std::string ToString() const { return "CPU"; }
@@ -97,7 +97,7 @@ class CpuRender2DDriver : public Render2DDriver {
   void AfterRecord();
   uint32_t Color() const;
 
-  TGLGraphicsDriver* windows_;
+  TWindowGraphicsDriver* windows_;
   std::shared_ptr<TGraphics> current_;  // the window graphics drawn into
   int32_t width_ = 0, height_ = 0;
   std::vector<uint32_t> frame_;

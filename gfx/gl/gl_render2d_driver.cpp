@@ -9,7 +9,7 @@
 
 #include "gfx/gl/gl_image_frame.h"
 #include "gfx/gl/oval_vertices.h"
-#include "platform/gl_graphics.h"
+#include "platform/window_graphics.h"
 #include "gfx/pixmap.h"
 #include "gfx/render2d.h"
 #include "gfx/render2d_graphics.h"
@@ -36,7 +36,7 @@ bool GLRendererIsSoftware() {
 GLRender2DDriver::GLRender2DDriver(TGraphicsDriver* backend) : backend_(backend) {}
 
 GLRender2DDriver* GLRender2DDriver::Create() {
-  TGraphicsDriver* backend = GLGraphicsDriver();
+  TGraphicsDriver* backend = WindowGraphicsDriver();
   if (!backend) return nullptr;
   static GLRender2DDriver instance(backend);
   return &instance;

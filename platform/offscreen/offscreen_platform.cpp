@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/offscreen/egl_context.h"
+#include "platform/presentation.h"
 
 namespace {
 class OffscreenWindow;
@@ -129,7 +130,11 @@ class OffscreenWindow : public TPlatformWindow {
   bool VerticalBlankIs60Hz() override { return true; }
 
   void SetPixels(const uint8_t* rgba, int width, int height, int pitch) override {
-    if (context_ || width != width_ || height != height_) return;
+    if (context_) throw PresentError("an offscreen GL window cannot show a frame drawn in memory");
+    if (width != width_ || height != height_)
+      throw PresentError("a frame of " + std::to_string(width) + " x " + std::to_string(height) +
+                         " cannot be shown in a window of " + std::to_string(width_) + " x " +
+                         std::to_string(height_));
     const size_t row = static_cast<size_t>(width) * 4;
     // The last picture is written over where only this window and its record of the last swap
     // hold it; one still held by whoever it was handed to (a writer on another thread) is left

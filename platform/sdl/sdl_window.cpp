@@ -2,6 +2,7 @@
 
 #include "platform/sdl/x_error_trap.h"
 #include "platform/sdl/x_modes.h"
+#include "platform/presentation.h"
 
 #ifdef _WIN32
 #include "platform/sdl/win32_gl_functions.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -66,7 +68,19 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowRequest& request, std::
     why = std::string("cannot create a window: ") + SDL_GetError();
     return nullptr;
   }
-  if (!request.withGL) return w;
+  if (!request.withGL) {
+    // X11 and Windows give a window plain pixels of its own. A window system without that path
+    // (Wayland) has a surface only as the texture of one of SDL's renderers: allowed there,
+    // since a window that can show nothing is no display at all.
+    if (!SDL_GetWindowSurface(w->window_)) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+      if (!SDL_GetWindowSurface(w->window_)) {
+        why = std::string("the window has no surface to show frames: ") + SDL_GetError();
+        return nullptr;
+      }
+    }
+    return w;
+  }
   KeepCurrent keep;
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (!w->context_) {
@@ -146,9 +160,12 @@ void SdlWindow::FromPicture(int& x, int& y) const {
 }
 
 void SdlWindow::SetPixels(const uint8_t* rgba, int width, int height, int pitch) {
-  if (context_ || width != width_ || height != height_) return;
+  if (context_) throw PresentError("a GL window cannot show a frame drawn in memory");
+  if (width != width_ || height != height_)
+    throw PresentError("a frame of " + std::to_string(width) + " x " + std::to_string(height) +
+                       " cannot be shown in a window of " + std::to_string(width_) + " x " + std::to_string(height_));
   SDL_Surface* screen = SDL_GetWindowSurface(window_);
-  if (!screen) return;
+  if (!screen) throw PresentError(std::string("the window has no surface to show the frame: ") + SDL_GetError());
   int x, y, w, h;
   PictureRect(x, y, w, h);
   if (x == 0 && y == 0 && w == width && h == height && screen->w == width && screen->h == height) {
@@ -160,7 +177,7 @@ void SdlWindow::SetPixels(const uint8_t* rgba, int width, int height, int pitch)
   if (!picture_ || picture_->format->format != screen->format->format) {
     if (picture_) SDL_FreeSurface(picture_);
     picture_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, screen->format->format);
-    if (!picture_) return;
+    if (!picture_) throw PresentError(std::string("cannot make the scaled picture: ") + SDL_GetError());
   }
   SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, pitch, picture_->format->format, picture_->pixels,
                     picture_->pitch);
@@ -176,7 +193,8 @@ void SdlWindow::SetPixels(const uint8_t* rgba, int width, int height, int pitch)
 
 void SdlWindow::Swap() {
   if (!context_) {
-    SDL_UpdateWindowSurface(window_);
+    if (SDL_UpdateWindowSurface(window_) != 0)
+      throw PresentError(std::string("cannot show the window's surface: ") + SDL_GetError());
     return;
   }
   if (!framebuffer_) {

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/gl_graphics.h"
+#include "platform/window_graphics.h"
 #include "platform/platform.h"
+#include "platform/presentation.h"
 
 // How the fake display presents a frame with swap interval 1: at the first free vertical blank
 // of a screen at `refreshHz` (0: no blank, every swap returns at once). A swap returns once fewer
@@ -43,6 +44,8 @@ struct FakeLog {
   bool slowSwapPending = false;
   std::vector<double> shownAt;  // microseconds on the fake clock at which each frame was shown
   int blackFrames = 0;
+  int pixelFrames = 0;        // frames handed over as pixels
+  std::string surfaceFailure;  // when set, every frame handed over as pixels fails with it
 
   double Micros() const { return double(now) * 1000 + micros; }
   void AdvanceTo(double t) {
@@ -98,6 +101,10 @@ class FakeWindow : public TPlatformWindow {
   bool VerticalBlankIs60Hz() override { return log_.blankKnown60; }
   bool VerticalBlankMayBe60Hz() override { return log_.blankMayBe60; }
   void ClearBackBuffer() override { ++log_.blackFrames; }
+  void SetPixels(const uint8_t*, int, int, int) override {
+    if (!log_.surfaceFailure.empty()) throw PresentError(log_.surfaceFailure);
+    ++log_.pixelFrames;
+  }
 
  private:
   FakeLog& log_;
@@ -147,7 +154,7 @@ class FakeDisplayTest : public ::testing::Test {
     auto p = std::make_unique<FakePlatform>(log);
     platform = p.get();
     SetPlatform(std::move(p));
-    SelectGraphicsDriver(GLGraphicsDriver(), DisplayDoubleBuffered);
+    SelectGraphicsDriver(WindowGraphicsDriver(), DisplayDoubleBuffered);
   }
   void TearDown() override {
     CloseDisplay();

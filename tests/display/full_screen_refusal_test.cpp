@@ -10,7 +10,7 @@
 
 #include "display/fake_platform.h"
 #include "platform/display.h"
-#include "platform/gl_graphics.h"
+#include "platform/window_graphics.h"
 #include "platform/input.h"
 #include "platform/system_driver.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/gl_graphics.h"
+#include "platform/window_graphics.h"
 #include "platform/input.h"
 #include "platform/offscreen/offscreen_platform.h"
 
@@ -21,7 +21,7 @@ class Offscreen : public ::testing::Test {
     auto p = std::make_unique<OffscreenPlatform>(options);
     platform = p.get();
     SetPlatform(std::move(p));
-    SelectGraphicsDriver(GLGraphicsDriver(), DisplayDoubleBuffered);
+    SelectGraphicsDriver(WindowGraphicsDriver(), DisplayDoubleBuffered);
     return *platform;
   }
   void TearDown() override {

@@ -6,7 +6,7 @@
 #include "display/fake_platform.h"
 #include "platform/blank_judge.h"
 #include "platform/display.h"
-#include "platform/gl_graphics.h"
+#include "platform/window_graphics.h"
 #include "platform/system_driver.h"
 #include "support/exit_actions.h"
 
@@ -73,7 +73,7 @@ TEST_F(Pacing, FullScreenWaitsForTheVerticalBlankNotTheClock) {
   EXPECT_TRUE(log.modeInForce);
   Present(30);
   EXPECT_TRUE(log.sleeps.empty());
-  EXPECT_EQ(GLGraphicsDriver()->SwapInterval(), 1);
+  EXPECT_EQ(WindowGraphicsDriver()->SwapInterval(), 1);
   EXPECT_EQ(log.swaps, 30);
   // The interval is set once, not per frame.
   EXPECT_LE(log.swapIntervalsSet.size(), 2u);
@@ -87,7 +87,7 @@ TEST_F(Pacing, FullScreenWithoutA60HzBlankFallsBackToTheTimedSchedule) {
   Present(3);
   EXPECT_EQ(log.sleeps, (std::vector<int32_t>{16, 17, 17}));
   // Where swap control exists, the timed schedule still waits for the blank.
-  EXPECT_EQ(GLGraphicsDriver()->SwapInterval(), 1);
+  EXPECT_EQ(WindowGraphicsDriver()->SwapInterval(), 1);
   // Never a swap that does not wait under the timed schedule, so never a new look at the blank.
   Present(3000);
   EXPECT_EQ(CurrentPacing(), ::Pacing::Timed);
@@ -132,7 +132,7 @@ TEST_F(Pacing, FullScreenJudgesItsBlankByTimingIt) {
       if (i == 600) log.sleeps.clear(), at600 = log.now;
     }
     EXPECT_EQ(CurrentPacing(), c.expected) << "after 20 s";
-    EXPECT_EQ(GLGraphicsDriver()->SwapInterval(), 1);
+    EXPECT_EQ(WindowGraphicsDriver()->SwapInterval(), 1);
     if (c.expected == ::Pacing::VerticalBlank) {
       EXPECT_TRUE(log.sleeps.empty());
     } else {
@@ -209,10 +209,10 @@ TEST_F(DisplayState, SettingsExistOnlyWhileADisplayIsOpen) {
 
 TEST_F(DisplayState, GraphicsSequenceSkipsZero) {
   SetGraphicsSequence(-1);
-  SelectGraphicsDriver(GLGraphicsDriver(), DisplayDoubleBuffered);
+  SelectGraphicsDriver(WindowGraphicsDriver(), DisplayDoubleBuffered);
   EXPECT_EQ(GraphicsSequence(), 1);
   SetGraphicsSequence(INT32_MAX);
-  SelectGraphicsDriver(GLGraphicsDriver(), DisplayDoubleBuffered);
+  SelectGraphicsDriver(WindowGraphicsDriver(), DisplayDoubleBuffered);
   EXPECT_EQ(GraphicsSequence(), INT32_MIN);
 }
 
@@ -257,7 +257,7 @@ TEST_F(DisplayState, FailureReasonBelongsToTheLastAttempt) {
   EXPECT_FALSE(OpenDisplay(640, 480, 0, 0, 0));
   EXPECT_EQ(LastDisplayError(), "the display could not be created");
   log.refuseWindows = false;
-  SelectGraphicsDriver(GLGraphicsDriver(), DisplayDoubleBuffered);
+  SelectGraphicsDriver(WindowGraphicsDriver(), DisplayDoubleBuffered);
   EXPECT_TRUE(OpenDisplay(640, 480, 0, 0, 0));
   EXPECT_EQ(LastDisplayError(), "");
 }

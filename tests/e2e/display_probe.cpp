@@ -8,11 +8,11 @@
 #include <cstdio>
 
 #include "platform/display.h"
-#include "platform/gl_graphics.h"
+#include "platform/window_graphics.h"
 #include "platform/input.h"
 
 int main() {
-  SelectGraphicsDriver(GLGraphicsDriver(), DisplayDoubleBuffered);
+  SelectGraphicsDriver(WindowGraphicsDriver(), DisplayDoubleBuffered);
   if (!OpenDisplay(800, 600, 32, 60, 0)) {
     std::fprintf(stderr, "display_probe: %s\n", LastDisplayError().c_str());
     return 1;

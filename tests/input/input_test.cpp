@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/display.h"
-#include "platform/gl_graphics.h"
+#include "platform/window_graphics.h"
 #include "platform/input.h"
 #include "platform/offscreen/offscreen_platform.h"
 #include "platform/system_driver.h"
@@ -34,7 +34,7 @@ class InputFixture : public ::testing::Test {
     auto p = std::make_unique<OffscreenPlatform>(options);
     platform = p.get();
     SetPlatform(std::move(p));
-    SelectGraphicsDriver(GLGraphicsDriver(), DisplayDoubleBuffered);
+    SelectGraphicsDriver(WindowGraphicsDriver(), DisplayDoubleBuffered);
     ASSERT_TRUE(OpenDisplay(800, 600, 32, 60, 0));
   }
   void TearDown() override {
@@ -148,7 +148,7 @@ TEST(InputLifecycle, TablesStayEmptyWithoutAnOpenDisplay) {
   auto owned = std::make_unique<OffscreenPlatform>(options);
   auto& p = *owned;
   SetPlatform(std::move(owned));
-  SelectGraphicsDriver(GLGraphicsDriver(), DisplayDoubleBuffered);
+  SelectGraphicsDriver(WindowGraphicsDriver(), DisplayDoubleBuffered);
   p.QueueEvent(Key(K::KeyDown, 27));
   EXPECT_EQ(IsKeyDown(27), 0) << "before OpenDisplay";
   ASSERT_TRUE(OpenDisplay(800, 600, 32, 60, 0));

@@ -1,14 +1,14 @@
-#include "platform/gl_graphics.h"
+#include "platform/window_graphics.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 // Shared by the driver and every graphics it made, so a graphics closed late (at process
 // exit, after the driver object) still finds consistent bookkeeping.
-struct GLDriverState {
-  std::vector<GLContextRecord*> records;  // every live record
-  GLContextRecord* current = nullptr;     // whose context is current on this thread
-  GLContextRecord* fullScreen = nullptr;  // the window whose display mode is in force
+struct WindowDriverState {
+  std::vector<WindowRecord*> records;  // every live record
+  WindowRecord* current = nullptr;     // whose context is current on this thread
+  WindowRecord* fullScreen = nullptr;  // the window whose display mode is in force
   bool fullScreenAtRate = false;          // its mode carries the requested refresh rate
   int32_t swapInterval = -1;              // of the current context; -1 unknown
 };
@@ -16,7 +16,7 @@ struct GLDriverState {
 namespace {
 
 // Sets the swap interval of `record`'s context, which need not be current.
-void SetInterval(GLDriverState& state, GLContextRecord* record, int interval) {
+void SetInterval(WindowDriverState& state, WindowRecord* record, int interval) {
   if (state.current == record) {
     record->window->SetSwapInterval(interval);
     state.swapInterval = interval;
@@ -31,7 +31,7 @@ void SetInterval(GLDriverState& state, GLContextRecord* record, int interval) {
 }
 
 // Puts the record's mode in force: with its rate first, then at any rate.
-void EnterFullScreen(GLDriverState& state, GLContextRecord* record) {
+void EnterFullScreen(WindowDriverState& state, WindowRecord* record) {
   auto& w = *record->window;
   bool withRate = record->hertz != 0 && w.SetDisplayMode(record->width, record->height, record->depth, record->hertz);
   bool ok = withRate || w.SetDisplayMode(record->width, record->height, record->depth, 0);
@@ -46,8 +46,8 @@ void EnterFullScreen(GLDriverState& state, GLContextRecord* record) {
   }
 }
 
-void LeaveFullScreen(GLDriverState& state, bool minimize) {
-  GLContextRecord* record = state.fullScreen;
+void LeaveFullScreen(WindowDriverState& state, bool minimize) {
+  WindowRecord* record = state.fullScreen;
   state.fullScreen = nullptr;
   record->window->RestoreDesktopMode();
   if (minimize) {
@@ -58,21 +58,21 @@ void LeaveFullScreen(GLDriverState& state, bool minimize) {
 
 }  // namespace
 
-TGLGraphics::TGLGraphics(std::shared_ptr<GLDriverState> state, std::unique_ptr<GLContextRecord> record)
+TWindowGraphics::TWindowGraphics(std::shared_ptr<WindowDriverState> state, std::unique_ptr<WindowRecord> record)
     : state_(std::move(state)), record_(std::move(record)) {
   state_->records.push_back(record_.get());
 }
 
-TGLGraphics::~TGLGraphics() { Close(); }
+TWindowGraphics::~TWindowGraphics() { Close(); }
 
-TGraphicsDriver* TGLGraphics::Driver() { return GLGraphicsDriver(); }
+TGraphicsDriver* TWindowGraphics::Driver() { return WindowGraphicsDriver(); }
 
-void TGLGraphics::GetSettings(int32_t& width, int32_t& height, int32_t& depth, int32_t& hertz, int32_t& flags) {
+void TWindowGraphics::GetSettings(int32_t& width, int32_t& height, int32_t& depth, int32_t& hertz, int32_t& flags) {
   if (!record_) {
     width = height = depth = hertz = flags = 0;
     return;
   }
-  if (record_->kind == GLContextRecord::Attached) {
+  if (record_->kind == WindowRecord::Attached) {
     int w = 0, h = 0;
     record_->window->ClientSize(w, h);
     record_->width = w;
@@ -85,9 +85,9 @@ void TGLGraphics::GetSettings(int32_t& width, int32_t& height, int32_t& depth, i
   flags = record_->flags;
 }
 
-void TGLGraphics::Close() {
+void TWindowGraphics::Close() {
   if (!record_) return;
-  std::unique_ptr<GLContextRecord> record = std::move(record_);
+  std::unique_ptr<WindowRecord> record = std::move(record_);
   auto& state = *state_;
   // Destroying the full-screen window gives the desktop its mode back.
   if (state.fullScreen == record.get()) LeaveFullScreen(state, false);
@@ -99,30 +99,26 @@ void TGLGraphics::Close() {
   std::erase(state.records, record.get());
 }
 
-TGLGraphicsDriver::TGLGraphicsDriver() : state_(std::make_shared<GLDriverState>()) {}
+TWindowGraphicsDriver::TWindowGraphicsDriver() : state_(std::make_shared<WindowDriverState>()) {}
 
-std::vector<TGraphicsMode> TGLGraphicsDriver::GraphicsModes() {
+std::vector<TGraphicsMode> TWindowGraphicsDriver::GraphicsModes() {
   // The platform layer does not enumerate modes; the one mode this system asks for.
   return {TGraphicsMode{800, 600, 32, 60}};
 }
 
-std::shared_ptr<TGraphics> TGLGraphicsDriver::AttachGraphics(void*, int32_t) { return nullptr; }
+std::shared_ptr<TGraphics> TWindowGraphicsDriver::AttachGraphics(void*, int32_t) { return nullptr; }
 
-std::shared_ptr<TGraphics> TGLGraphicsDriver::CreateGraphics(int32_t width, int32_t height, int32_t depth,
+std::shared_ptr<TGraphics> TWindowGraphicsDriver::CreateGraphics(int32_t width, int32_t height, int32_t depth,
                                                              int32_t hertz, int32_t flags) {
   return MakeGraphics(width, height, depth, hertz, flags, true);
 }
 
-std::shared_ptr<TGraphics> TGLGraphicsDriver::CreatePixelGraphics(int32_t width, int32_t height, int32_t depth,
+std::shared_ptr<TGraphics> TWindowGraphicsDriver::CreatePixelGraphics(int32_t width, int32_t height, int32_t depth,
                                                                   int32_t hertz, int32_t flags) {
   return MakeGraphics(width, height, depth, hertz, flags, false);
 }
 
-void TGLGraphicsDriver::PresentPixels(const uint8_t* rgba, int width, int height, int pitch) {
-  if (state_->current) state_->current->window->SetPixels(rgba, width, height, pitch);
-}
-
-std::shared_ptr<TGraphics> TGLGraphicsDriver::MakeGraphics(int32_t width, int32_t height, int32_t depth,
+std::shared_ptr<TGraphics> TWindowGraphicsDriver::MakeGraphics(int32_t width, int32_t height, int32_t depth,
                                                            int32_t hertz, int32_t flags, bool withGL) {
   WindowRequest request;
   request.withGL = withGL;
@@ -137,8 +133,8 @@ std::shared_ptr<TGraphics> TGLGraphicsDriver::MakeGraphics(int32_t width, int32_
   auto window = CurrentPlatform().CreateWindow(request, why);
   if (!window) throw std::runtime_error(why.empty() ? "cannot create the display window" : why);
 
-  auto record = std::make_unique<GLContextRecord>();
-  record->kind = depth != 0 ? GLContextRecord::FullScreen : GLContextRecord::Windowed;
+  auto record = std::make_unique<WindowRecord>();
+  record->kind = depth != 0 ? WindowRecord::FullScreen : WindowRecord::Windowed;
   int w = width, h = height;
   window->ClientSize(w, h);
   record->width = w;
@@ -147,16 +143,17 @@ std::shared_ptr<TGraphics> TGLGraphicsDriver::MakeGraphics(int32_t width, int32_
   record->hertz = hertz;
   record->flags = flags;
   record->window = std::move(window);
-  auto graphics = std::make_shared<TGLGraphics>(state_, std::move(record));
+  record->presentation = withGL ? MakeGLBufferSwap() : MakePixelSurface();
+  auto graphics = std::make_shared<TWindowGraphics>(state_, std::move(record));
   // Showing the window gives it focus, and a full-screen window switches the mode then. A
   // refusal throws; the graphics is released on the way out, closing the window.
   if (depth != 0) EnterFullScreen(*state_, graphics->Record());
   return graphics;
 }
 
-void TGLGraphicsDriver::SetGraphics(const std::shared_ptr<TGraphics>& graphics) {
-  auto* gl = dynamic_cast<TGLGraphics*>(graphics.get());
-  GLContextRecord* record = gl ? gl->Record() : nullptr;
+void TWindowGraphicsDriver::SetGraphics(const std::shared_ptr<TGraphics>& graphics) {
+  auto* gl = dynamic_cast<TWindowGraphics*>(graphics.get());
+  WindowRecord* record = gl ? gl->Record() : nullptr;
   auto& state = *state_;
   if (record == state.current) return;
   if (record)
@@ -168,24 +165,32 @@ void TGLGraphicsDriver::SetGraphics(const std::shared_ptr<TGraphics>& graphics) 
   state.swapInterval = -1;
 }
 
-void TGLGraphicsDriver::Flip(int32_t sync) {
-  auto& state = *state_;
-  if (!state.current) return;
+namespace {
+
+void Present(WindowDriverState& state, const FramePixels* frame, int32_t sync) {
+  WindowRecord* current = state.current;
+  if (!current) return;
   const int32_t s = sync != 0 ? 1 : 0;
   if (s != state.swapInterval) {
     state.swapInterval = s;
-    state.current->window->SetSwapInterval(s);
+    current->window->SetSwapInterval(s);
   }
-  state.current->window->Swap();
+  current->presentation->Present(*current->window, frame);
 }
 
-void TGLGraphicsDriver::HandleWindowEvent(const PlatformEvent& event) {
+}  // namespace
+
+void TWindowGraphicsDriver::Flip(int32_t sync) { Present(*state_, nullptr, sync); }
+
+void TWindowGraphicsDriver::FlipPixels(const FramePixels& frame, int32_t sync) { Present(*state_, &frame, sync); }
+
+void TWindowGraphicsDriver::HandleWindowEvent(const PlatformEvent& event) {
   auto& state = *state_;
   switch (event.kind) {
     case PlatformEvent::Kind::FocusGained: {
       // The newest full-screen window takes its mode back.
       auto newest = std::find_if(state.records.rbegin(), state.records.rend(),
-                                 [](GLContextRecord* r) { return r->kind == GLContextRecord::FullScreen; });
+                                 [](WindowRecord* r) { return r->kind == WindowRecord::FullScreen; });
       if (newest != state.records.rend() && *newest != state.fullScreen) EnterFullScreen(state, *newest);
       break;
     }
@@ -198,27 +203,32 @@ void TGLGraphicsDriver::HandleWindowEvent(const PlatformEvent& event) {
   }
 }
 
-bool TGLGraphicsDriver::CurrentVerticalBlankIs60Hz() {
+bool TWindowGraphicsDriver::CurrentVerticalBlankIs60Hz() {
   if (!state_->current) return true;
   return CurrentVerticalBlankMayBe60Hz() && state_->current->window->VerticalBlankIs60Hz();
 }
 
-bool TGLGraphicsDriver::CurrentVerticalBlankMayBe60Hz() {
+bool TWindowGraphicsDriver::CurrentVerticalBlankMayBe60Hz() {
   auto& state = *state_;
   if (!state.current) return true;
   if (state.fullScreen == state.current && !state.fullScreenAtRate) return false;
   return state.current->window->VerticalBlankMayBe60Hz();
 }
 
-void TGLGraphicsDriver::FlipBlack() {
+void TWindowGraphicsDriver::FlipBlack() {
   if (!state_->current) return;
   state_->current->window->ClearBackBuffer();
   Flip(1);
 }
 
-int32_t TGLGraphicsDriver::SwapInterval() const { return state_->swapInterval; }
+bool TWindowGraphicsDriver::CurrentWindowContains(int x, int y) const {
+  const WindowRecord* current = state_->current;
+  return current && x >= 0 && y >= 0 && x < current->width && y < current->height;
+}
 
-TGLGraphicsDriver* GLGraphicsDriver() {
-  static TGLGraphicsDriver driver;
+int32_t TWindowGraphicsDriver::SwapInterval() const { return state_->swapInterval; }
+
+TWindowGraphicsDriver* WindowGraphicsDriver() {
+  static TWindowGraphicsDriver driver;
   return &driver;
 }

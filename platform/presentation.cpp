@@ -1,0 +1,29 @@
+#include "platform/presentation.h"
+
+#include "platform/platform.h"
+
+namespace {
+
+class GLBufferSwap final : public TPresentation {
+ public:
+  void Present(TPlatformWindow& window, const FramePixels* frame) override {
+    // The frame is in the back buffer already; pixels from memory have no place here.
+    if (frame) throw PresentError("a GL window cannot show a frame drawn in memory");
+    window.Swap();
+  }
+  const char* Name() const override { return "GL buffer swap"; }
+};
+
+class PixelSurface final : public TPresentation {
+ public:
+  void Present(TPlatformWindow& window, const FramePixels* frame) override {
+    if (frame) window.SetPixels(frame->rgba, frame->width, frame->height, frame->pitch);
+    window.Swap();
+  }
+  const char* Name() const override { return "pixel surface"; }
+};
+
+}  // namespace
+
+std::unique_ptr<TPresentation> MakeGLBufferSwap() { return std::make_unique<GLBufferSwap>(); }
+std::unique_ptr<TPresentation> MakePixelSurface() { return std::make_unique<PixelSurface>(); }
