@@ -117,8 +117,8 @@ class TStreamFactoryRegistration {
   TStreamFactory& _factory;
 };
 
-// Puts the built-in factories (the memory-stream factory) in the list; until then no URL text
-// opens anything. Later calls do nothing.
+// Puts the built-in factories (the memory-stream factory) in the list; until then only factories
+// a caller added answer. Later calls do nothing.
 void StartStreamModule();
 
 std::shared_ptr<TStream> OpenUrlStream(const Url& url, int32_t readable, int32_t writeable);

@@ -31,8 +31,8 @@ class TPixmapLoaderRegistration {
   TPixmapLoader& _loader;
 };
 
-// Puts the built-in loaders (PNG) in the list; until then no loader reads a picture. Later calls
-// do nothing.
+// Puts the built-in loaders (PNG) in the list; until then only loaders a caller added are tried.
+// Later calls do nothing.
 void StartPngLoader();
 
 std::shared_ptr<TPixmap> LoadPixmapFromUrl(const Url& url);

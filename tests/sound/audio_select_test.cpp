@@ -93,6 +93,22 @@ TEST_F(AudioSelect, TheDriverListReadsMixerThenNull) {
   EXPECT_EQ(AudioDriverNames(), (std::vector<std::string>{"Mixer", "Null"}));
 }
 
+TEST_F(AudioSelect, AnAddedDriverIsFoundFirstUntilItsRegistrationGoes) {
+  UseCaptureAudioOutput();
+  const auto modeOfCurrent = [] {
+    return std::dynamic_pointer_cast<TMixerAudioDriver>(CurrentAudioDriver())->_device->_mode;
+  };
+  {
+    TAudioDriverRegistration added(TMixerAudioDriver::Create("Mixer", 1));
+    EXPECT_EQ(AudioDriverNames(), (std::vector<std::string>{"Mixer", "Mixer", "Null"}));
+    ASSERT_EQ(SelectAudioDriver("mixer"), 1);
+    EXPECT_EQ(modeOfCurrent(), 1);
+  }
+  EXPECT_EQ(AudioDriverNames(), (std::vector<std::string>{"Mixer", "Null"}));
+  ASSERT_EQ(SelectAudioDriver("mixer"), 1);
+  EXPECT_EQ(modeOfCurrent(), 0);
+}
+
 TEST_F(AudioSelect, TheExitActionShutsTheCurrentDriverDown) {
   UseCaptureAudioOutput();
   auto driver = std::dynamic_pointer_cast<TMixerAudioDriver>(CurrentAudioDriver());
