@@ -1,5 +1,10 @@
 #include "assets/stream.h"
 
+#include <algorithm>
+#include <iterator>
+#include <span>
+#include <vector>
+
 #include "assets/proto_case.h"
 
 int32_t TIO::Eof() { return Pos() == Size() ? 1 : 0; }
@@ -37,29 +42,49 @@ int32_t TStreamStream::Close() {
 
 namespace {
 
-TStreamFactory*& FactoryHead() {
-  static TStreamFactory* head = nullptr;
-  return head;
+// The factories of the system, in the order they are asked.
+std::span<TStreamFactory* const> BuiltInFactories() {
+  static TRamStreamFactory ramStreamFactory;
+  static TStreamFactory* const factories[] = {&ramStreamFactory};
+  return factories;
+}
+
+struct FactoryList {
+  std::vector<TStreamFactory*> added;  // by callers, oldest first
+  bool started = false;
+};
+
+FactoryList& Factories() {
+  static FactoryList list;
+  return list;
+}
+
+std::shared_ptr<TStream> AskFactories(const Url& url, const std::string& proto, const std::string& path,
+                                      int32_t readable, int32_t writeable) {
+  const FactoryList& list = Factories();
+  for (auto f = list.added.rbegin(); f != list.added.rend(); ++f) {
+    if (auto stream = (*f)->CreateStream(url, proto, path, readable, writeable)) return stream;
+  }
+  if (!list.started) return nullptr;
+  for (TStreamFactory* f : BuiltInFactories()) {
+    if (auto stream = f->CreateStream(url, proto, path, readable, writeable)) return stream;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
-TStreamFactory::TStreamFactory() : _succ(FactoryHead()) { FactoryHead() = this; }
-
-// A factory that goes away must not stay reachable from the list.
-TStreamFactory::~TStreamFactory() {
-  for (TStreamFactory** link = &FactoryHead(); *link; link = &(*link)->_succ) {
-    if (*link == this) {
-      *link = _succ;
-      break;
-    }
-  }
+TStreamFactoryRegistration::TStreamFactoryRegistration(TStreamFactory& factory) : _factory(factory) {
+  Factories().added.push_back(&factory);
 }
 
-void StartStreamModule() {
-  static TRamStreamFactory ramFactory;
-  (void)ramFactory;
+TStreamFactoryRegistration::~TStreamFactoryRegistration() {
+  std::vector<TStreamFactory*>& added = Factories().added;
+  const auto last = std::find(added.rbegin(), added.rend(), &_factory);
+  if (last != added.rend()) added.erase(std::next(last).base());
 }
+
+void StartStreamModule() { Factories().started = true; }
 
 std::shared_ptr<TStream> OpenUrlStream(const Url& url, int32_t readable, int32_t writeable) {
   if (const auto* stream = std::get_if<std::shared_ptr<TStream>>(&url)) {
@@ -76,10 +101,7 @@ std::shared_ptr<TStream> OpenUrlStream(const Url& url, int32_t readable, int32_t
     proto = LowerCaseProtocol(text.substr(0, sep));
     path = text.substr(sep + 2);
   }
-  for (TStreamFactory* f = FactoryHead(); f; f = f->_succ) {
-    if (auto stream = f->CreateStream(url, proto, path, readable, writeable)) return stream;
-  }
-  return nullptr;
+  return AskFactories(url, proto, path, readable, writeable);
 }
 
 std::shared_ptr<TStream> OpenReadStream(const Url& url) { return OpenUrlStream(url, 1, 0); }

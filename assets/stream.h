@@ -88,16 +88,13 @@ class TStreamStream : public TStreamWrapper {
 // What a loader may be handed: a URL text or an already open stream.
 using Url = std::variant<std::string, std::shared_ptr<TStream>>;
 
-// Factories form one process-wide list searched newest first; creating one links it at the head.
+// Answers the URLs of one kind. Factories are kept in one list asked in turn; the first stream
+// that is not null wins.
 class TStreamFactory {
  public:
-  TStreamFactory();
-  virtual ~TStreamFactory();  // unlinks itself from the list
-  TStreamFactory(const TStreamFactory&) = delete;
-  TStreamFactory& operator=(const TStreamFactory&) = delete;
+  virtual ~TStreamFactory() = default;
   virtual std::shared_ptr<TStream> CreateStream(const Url& url, const std::string& proto, const std::string& path,
                                                 int32_t readable, int32_t writeable) = 0;
-  TStreamFactory* _succ = nullptr;
 };
 
 // Serves "incbin" (read-only) from the embedded-file table.
@@ -107,7 +104,21 @@ class TRamStreamFactory : public TStreamFactory {
                                         int32_t readable, int32_t writeable) override;
 };
 
-// Starts the stream module: creates the one TRamStreamFactory (idempotent).
+// Puts a factory of the caller's at the head of the list for as long as this object lives: the
+// factory added last is asked first, ahead of the built-in ones. The factory must outlive it.
+class TStreamFactoryRegistration {
+ public:
+  explicit TStreamFactoryRegistration(TStreamFactory& factory);
+  ~TStreamFactoryRegistration();
+  TStreamFactoryRegistration(const TStreamFactoryRegistration&) = delete;
+  TStreamFactoryRegistration& operator=(const TStreamFactoryRegistration&) = delete;
+
+ private:
+  TStreamFactory& _factory;
+};
+
+// Puts the built-in factories (the memory-stream factory) in the list; until then only factories
+// a caller added answer. Later calls do nothing.
 void StartStreamModule();
 
 std::shared_ptr<TStream> OpenUrlStream(const Url& url, int32_t readable, int32_t writeable);

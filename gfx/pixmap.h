@@ -1,28 +1,12 @@
 #pragma once
 // Pixel buffers: a rectangle of 8-bit-per-channel pixels with a row pitch, owned or borrowed.
 // Rows made here are padded to a multiple of 4 bytes; padding bytes are never read or written.
-#include <array>
 #include <cstdint>
 #include <memory>
 
+#include "gfx/pixmap_convert.h"
+#include "gfx/pixmap_format.h"
 #include "support/big_buffer.h"
-
-// Byte order is memory order, lowest address first.
-enum PixelFormat : int32_t {
-  PixelFormatNone = 0,
-  I8 = 1,        // intensity
-  A8 = 2,        // alpha
-  Bgr888 = 3,    // blue, green, red
-  Rgb888 = 4,    // red, green, blue
-  Bgra8888 = 5,  // blue, green, red, alpha
-  Rgba8888 = 6,  // red, green, blue, alpha
-};
-
-// Indexed by format code; code 0 (no format) has no bytes and no alpha.
-inline constexpr std::array<int32_t, 7> BytesPerPixel = {0, 1, 1, 3, 3, 4, 4};
-inline constexpr std::array<int32_t, 7> PixelFormatAlphaBits = {0, 0, 8, 0, 0, 8, 8};
-
-constexpr bool IsPixelFormat(int32_t format) { return format >= 0 && format <= Rgba8888; }
 
 class TPixmap : public std::enable_shared_from_this<TPixmap> {
   struct Token {
@@ -77,10 +61,6 @@ class TPixmap : public std::enable_shared_from_this<TPixmap> {
                                            bool zeroed);
   BigBuffer _buffer;  // the owned memory when capacity >= 0
 };
-
-// Runs of count pixels. Converting between equal formats copies; unknown formats convert nothing.
-void ConvertPixelRow(const uint8_t* src, int32_t srcFormat, uint8_t* dst, int32_t dstFormat, int32_t count);
-void CopyPixelRow(const uint8_t* src, uint8_t* dst, int32_t format, int32_t count);
 
 // A new Rgba8888 pixmap: the key colour becomes alpha 0, coloured with the mean of its non-key
 // neighbours so filtering does not bleed the key in; every other pixel becomes opaque.

@@ -1,7 +1,11 @@
+#include "gfx/pixmap_convert.h"
+
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 
-#include "gfx/pixmap.h"
+#include "gfx/pixmap_format.h"
 
 namespace {
 

@@ -1,12 +1,37 @@
 #include "gfx/pixmap_loader.h"
 
+#include <algorithm>
+#include <iterator>
+#include <span>
+#include <vector>
+
 #include "gfx/png/png_decode.h"
 
 namespace {
 
-TPixmapLoader*& LoaderHead() {
-  static TPixmapLoader* head = nullptr;
-  return head;
+// The loaders of the system, in the order they are tried.
+std::span<TPixmapLoader* const> BuiltInLoaders() {
+  static TPixmapLoaderPNG png;
+  static TPixmapLoader* const loaders[] = {&png};
+  return loaders;
+}
+
+struct LoaderList {
+  std::vector<TPixmapLoader*> added;  // by callers, oldest first
+  bool started = false;
+};
+
+LoaderList& Loaders() {
+  static LoaderList list;
+  return list;
+}
+
+// Newest first: the callers' loaders, then the built-in ones once started.
+std::vector<TPixmapLoader*> LoadersInTurn() {
+  const LoaderList& list = Loaders();
+  std::vector<TPixmapLoader*> loaders(list.added.rbegin(), list.added.rend());
+  if (list.started) loaders.insert(loaders.end(), BuiltInLoaders().begin(), BuiltInLoaders().end());
+  return loaders;
 }
 
 // Closes the stream however the loaders leave.
@@ -17,25 +42,21 @@ struct StreamCloser {
 
 }  // namespace
 
-TPixmapLoader::TPixmapLoader() : _succ(LoaderHead()) { LoaderHead() = this; }
+TPixmapLoaderRegistration::TPixmapLoaderRegistration(TPixmapLoader& loader) : _loader(loader) {
+  Loaders().added.push_back(&loader);
+}
 
-TPixmapLoader::~TPixmapLoader() {
-  for (TPixmapLoader** link = &LoaderHead(); *link; link = &(*link)->_succ) {
-    if (*link == this) {
-      *link = _succ;
-      break;
-    }
-  }
+TPixmapLoaderRegistration::~TPixmapLoaderRegistration() {
+  std::vector<TPixmapLoader*>& added = Loaders().added;
+  const auto last = std::find(added.rbegin(), added.rend(), &_loader);
+  if (last != added.rend()) added.erase(std::next(last).base());
 }
 
 std::shared_ptr<TPixmap> TPixmapLoaderPNG::LoadPixmap(const std::shared_ptr<TStream>& stream) {
   return DecodePngPixmap(stream);
 }
 
-void StartPngLoader() {
-  static TPixmapLoaderPNG loader;
-  (void)loader;
-}
+void StartPngLoader() { Loaders().started = true; }
 
 std::shared_ptr<TPixmap> LoadPixmapFromUrl(const Url& url) {
   std::shared_ptr<TStream> stream = OpenReadStream(url);
@@ -43,7 +64,7 @@ std::shared_ptr<TPixmap> LoadPixmapFromUrl(const Url& url) {
   StreamCloser closer{*stream};
   const int32_t start = stream->Pos();
   if (start == -1) return nullptr;
-  for (TPixmapLoader* loader = LoaderHead(); loader; loader = loader->_succ) {
+  for (TPixmapLoader* loader : LoadersInTurn()) {
     stream->Seek(start);
     std::shared_ptr<TPixmap> pixmap;
     try {

@@ -1,7 +1,7 @@
 #pragma once
 // Loading pictures: a URL is opened once and offered, from the same start position, to each
-// registered loader (newest first) until one returns a pixmap. A missing or unreadable picture
-// is a null result; failures of the stream itself count as a null result of that loader.
+// loader of the list in turn until one returns a pixmap. A missing or unreadable picture is a
+// null result; failures of the stream itself count as a null result of that loader.
 #include <memory>
 
 #include "assets/stream.h"
@@ -9,12 +9,8 @@
 
 class TPixmapLoader {
  public:
-  TPixmapLoader();           // links itself at the head of the loader list
-  virtual ~TPixmapLoader();  // and unlinks itself
-  TPixmapLoader(const TPixmapLoader&) = delete;
-  TPixmapLoader& operator=(const TPixmapLoader&) = delete;
+  virtual ~TPixmapLoader() = default;
   virtual std::shared_ptr<TPixmap> LoadPixmap(const std::shared_ptr<TStream>& stream) = 0;
-  TPixmapLoader* _succ = nullptr;
 };
 
 class TPixmapLoaderPNG : public TPixmapLoader {
@@ -22,7 +18,21 @@ class TPixmapLoaderPNG : public TPixmapLoader {
   std::shared_ptr<TPixmap> LoadPixmap(const std::shared_ptr<TStream>& stream) override;
 };
 
-// Creates the one PNG loader; later calls do nothing.
+// Puts a loader of the caller's at the head of the list for as long as this object lives: the
+// loader added last is tried first, ahead of the built-in ones. The loader must outlive it.
+class TPixmapLoaderRegistration {
+ public:
+  explicit TPixmapLoaderRegistration(TPixmapLoader& loader);
+  ~TPixmapLoaderRegistration();
+  TPixmapLoaderRegistration(const TPixmapLoaderRegistration&) = delete;
+  TPixmapLoaderRegistration& operator=(const TPixmapLoaderRegistration&) = delete;
+
+ private:
+  TPixmapLoader& _loader;
+};
+
+// Puts the built-in loaders (PNG) in the list; until then only loaders a caller added are tried.
+// Later calls do nothing.
 void StartPngLoader();
 
 std::shared_ptr<TPixmap> LoadPixmapFromUrl(const Url& url);

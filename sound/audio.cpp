@@ -1,6 +1,8 @@
 #include "sound/audio.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "sound/mixer_driver.h"
 #include "sound/output/capture/capture_audio_output.h"
@@ -9,11 +11,20 @@
 namespace {
 struct AudioModule {
   std::shared_ptr<TAudioDriver> silent;
-  std::shared_ptr<TAudioDriver> mixer;
+  // The drivers of the system, in order of preference.
+  std::vector<std::shared_ptr<TAudioDriver>> drivers;
+  std::vector<TAudioDriver*> added;  // by callers, oldest first
   std::shared_ptr<TAudioDriver> current;
   // Should the process end without the exit action, the device still closes before the drivers go.
   ~AudioModule() {
     if (current) current->Shutdown();
+  }
+
+  // Newest first: the callers' drivers, then those of the system.
+  std::vector<TAudioDriver*> List() const {
+    std::vector<TAudioDriver*> list(added.rbegin(), added.rend());
+    for (const auto& driver : drivers) list.push_back(driver.get());
+    return list;
   }
 };
 
@@ -32,8 +43,26 @@ void StartAudioModule() {
   AudioModule& module = Module();
   if (module.silent) return;
   module.silent = std::make_shared<TAudioDriver>();
-  module.mixer = TMixerAudioDriver::Create("Mixer", 0);
+  module.drivers = {TMixerAudioDriver::Create("Mixer", 0), module.silent};
   AddExitAction(ShutdownAudio);
+}
+
+TAudioDriverRegistration::TAudioDriverRegistration(std::shared_ptr<TAudioDriver> driver)
+    : _driver(std::move(driver)) {
+  Module().added.push_back(_driver.get());
+}
+
+TAudioDriverRegistration::~TAudioDriverRegistration() {
+  std::vector<TAudioDriver*>& added = Module().added;
+  const auto last = std::find(added.rbegin(), added.rend(), _driver.get());
+  if (last != added.rend()) added.erase(std::next(last).base());
+}
+
+std::vector<std::string> AudioDriverNames() {
+  StartAudioModule();
+  std::vector<std::string> names;
+  for (TAudioDriver* driver : Module().List()) names.push_back(driver->Name());
+  return names;
 }
 
 void ShutdownAudio() {
@@ -49,9 +78,9 @@ int32_t SelectAudioDriver(const std::string& name) {
   if (module.current) module.current->Shutdown();
   module.current = module.silent;
   std::shared_ptr<TAudioDriver> found;
-  for (TAudioDriver* driver = AudioDriverList(); driver; driver = driver->_succ) {
+  for (TAudioDriver* driver : module.List()) {
     if (Lower(driver->Name()) == wanted) {
-      found = driver->weak_from_this().lock();
+      found = driver->shared_from_this();
       break;
     }
   }
@@ -62,13 +91,18 @@ int32_t SelectAudioDriver(const std::string& name) {
 
 std::shared_ptr<TAudioDriver> CurrentAudioDriver() {
   StartAudioModule();
-  if (!Module().current && !SelectAudioDriver("Mixer")) SelectAudioDriver("Null");
-  return Module().current;
+  AudioModule& module = Module();
+  if (!module.current) {
+    for (const auto& driver : module.drivers) {
+      if (SelectAudioDriver(driver->Name())) break;
+    }
+  }
+  return module.current;
 }
 
 std::shared_ptr<TCaptureAudioOutput> CurrentCaptureAudioOutput() {
   auto mixer = std::dynamic_pointer_cast<TMixerAudioDriver>(Module().current);
-  return mixer ? std::dynamic_pointer_cast<TCaptureAudioOutput>(mixer->_output) : nullptr;
+  return mixer ? std::dynamic_pointer_cast<TCaptureAudioOutput>(mixer->_device->_output) : nullptr;
 }
 
 std::shared_ptr<TSound> LoadSoundFromUrl(SoundUrl url, int32_t flags) {

@@ -3,16 +3,34 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sound/audio_driver.h"
 
 class TCaptureAudioOutput;
 
-// Starts the sound layer once: the silent "Null" driver, then the "Mixer" driver ahead of it, and
-// the process-exit action that shuts the current driver down.
+// Starts the sound layer once: creates the drivers of the system, in order of preference "Mixer"
+// then the silent "Null", and the process-exit action that shuts the current driver down.
 void StartAudioModule();
 
-// The current driver; on first use "Mixer", or "Null" when no output device opens.
+// Puts a driver of the caller's at the head of the driver list for as long as this object lives,
+// ahead of the drivers of the system, so that SelectAudioDriver finds it by its name.
+class TAudioDriverRegistration {
+ public:
+  explicit TAudioDriverRegistration(std::shared_ptr<TAudioDriver> driver);
+  ~TAudioDriverRegistration();
+  TAudioDriverRegistration(const TAudioDriverRegistration&) = delete;
+  TAudioDriverRegistration& operator=(const TAudioDriverRegistration&) = delete;
+
+ private:
+  std::shared_ptr<TAudioDriver> _driver;
+};
+
+// The names of the driver list in the order SelectAudioDriver searches it.
+std::vector<std::string> AudioDriverNames();
+
+// The current driver; on first use the first driver of the system that starts: "Mixer", or
+// "Null" when no output device opens.
 std::shared_ptr<TAudioDriver> CurrentAudioDriver();
 // Shuts the current driver down, then starts the driver of that name (any case): 1 when it
 // started; otherwise 0 and the silent driver is current.

@@ -1,8 +1,7 @@
 #pragma once
 // Audio drivers, sounds and channels. The base classes are the silent "Null" driver: its sounds
-// and channels accept every call and do nothing. Drivers form one process-wide list, newest
-// first; creating a driver links it at the head, destroying it unlinks it. Drivers are owned
-// through std::shared_ptr.
+// and channels accept every call and do nothing. Drivers are owned through std::shared_ptr; the
+// list of them that selection searches is the sound layer's (sound/audio.h).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +29,8 @@ class TChannel {
   virtual int32_t Playing() { return 0; }
 };
 
+class TAudioDriver;
+
 class TSound : public std::enable_shared_from_this<TSound> {
  public:
   virtual ~TSound() = default;
@@ -37,16 +38,16 @@ class TSound : public std::enable_shared_from_this<TSound> {
   virtual std::shared_ptr<TChannel> Play(const std::shared_ptr<TChannel>& channel);
   // Readies the sound on `channel` (or on a new channel), paused at its start.
   virtual std::shared_ptr<TChannel> Cue(const std::shared_ptr<TChannel>& channel);
-  // The sample (decoded from the URL unless given) made into a sound of the current driver;
-  // null when there is no sample. A sample decoded here, or given as the only reference to it,
-  // hands its memory to the sound instead of being copied.
-  static std::shared_ptr<TSound> Load(SoundUrl url, int32_t flags);
+  // The sample (decoded from the URL unless given) made into a sound of `driver`; null when there
+  // is no sample. A sample decoded here, or given as the only reference to it, hands its memory
+  // to the sound instead of being copied.
+  static std::shared_ptr<TSound> Load(TAudioDriver& driver, SoundUrl url, int32_t flags);
 };
 
 class TAudioDriver : public std::enable_shared_from_this<TAudioDriver> {
  public:
-  TAudioDriver();
-  virtual ~TAudioDriver();
+  TAudioDriver() = default;
+  virtual ~TAudioDriver() = default;
   TAudioDriver(const TAudioDriver&) = delete;
   TAudioDriver& operator=(const TAudioDriver&) = delete;
 
@@ -56,10 +57,6 @@ class TAudioDriver : public std::enable_shared_from_this<TAudioDriver> {
   // A driver may take over the memory of a sample it holds the only reference to.
   virtual std::shared_ptr<TSound> CreateSound(std::shared_ptr<TAudioSample> sample, int32_t flags);
   virtual std::shared_ptr<TChannel> AllocChannel();
+  // TSound::Load with this driver.
   virtual std::shared_ptr<TSound> LoadSound(SoundUrl url, int32_t flags);
-
-  TAudioDriver* _succ = nullptr;
 };
-
-// The head of the driver list.
-TAudioDriver* AudioDriverList();

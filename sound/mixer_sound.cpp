@@ -1,12 +1,10 @@
 #include "sound/mixer_sound.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
-
-#include "sound/mixer_channel.h"
-#include "sound/mixer_driver.h"
 
 namespace {
 void RaiseIfFailed(int32_t error, const char* operation) {
@@ -14,13 +12,27 @@ void RaiseIfFailed(int32_t error, const char* operation) {
     throw std::runtime_error(std::string(operation) + " failed (" + std::to_string(error & 0xFFFF) + ")");
   }
 }
+
+// Toward zero, saturating at the ends of the 32-bit range; not-a-number gives 0.
+int32_t Truncate(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (value <= std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
+
+// Not-a-number counts as the low end.
+double Clamp(double value, double low, double high) {
+  if (!(value > low)) return low;
+  return value > high ? high : value;
+}
 }  // namespace
 
-std::shared_ptr<TSound> TMixerSound::Create(std::shared_ptr<TAudioSample> sample, int32_t flags) {
+std::shared_ptr<TSound> TMixerSound::Create(const std::shared_ptr<TMixerDevice>& device,
+                                            std::shared_ptr<TAudioSample> sample, int32_t flags) {
   if (!sample) return nullptr;
-  TMixerAudioDriver* driver = TMixerAudioDriver::Started();
-  if (!driver || !driver->_output) return std::make_shared<TSound>();
-  driver->FlushLonely();
+  if (!device || !device->Started()) return std::make_shared<TSound>();
+  device->FlushLonely();
 
   // The output plays little-endian words only.
   if (sample->format == Mono16BE) sample = sample->Convert(Mono16LE);
@@ -33,7 +45,7 @@ std::shared_ptr<TSound> TMixerSound::Create(std::shared_ptr<TAudioSample> sample
   format.bitsPerSample = channels > 0 ? frameBytes / channels * 8 : 0;
   format.hertz = sample->hertz;
   int32_t bufferFlags = OutputStatic | OutputCtrlFrequency | OutputCtrlPan | OutputCtrlVolume;
-  if (driver->_mode == 1 || !(flags & SoundFlagHardware)) bufferFlags |= OutputSoftware;
+  if (device->_mode == 1 || !(flags & SoundFlagHardware)) bufferFlags |= OutputSoftware;
   const int64_t bytes = int64_t{sample->length} * frameBytes;
 
   std::shared_ptr<TOutputBuffer> buffer;
@@ -42,10 +54,10 @@ std::shared_ptr<TSound> TMixerSound::Create(std::shared_ptr<TAudioSample> sample
   // Nobody else can see the sample: its memory becomes the buffer's, so that the track never
   // exists twice (the decoded music is 17 MB).
   if (sample.use_count() == 1 && sample->capacity >= size) {
-    RaiseIfFailed(driver->_output->AdoptStaticBuffer(format, sample->TakeMemory(), size, bufferFlags, buffer),
+    RaiseIfFailed(device->_output->AdoptStaticBuffer(format, sample->TakeMemory(), size, bufferFlags, buffer),
                   "CreateSoundBuffer");
   } else {
-    RaiseIfFailed(driver->_output->CreateStaticBuffer(format, size, bufferFlags, buffer), "CreateSoundBuffer");
+    RaiseIfFailed(device->_output->CreateStaticBuffer(format, size, bufferFlags, buffer), "CreateSoundBuffer");
     uint8_t* data = nullptr;
     int32_t locked = 0;
     RaiseIfFailed(buffer->Lock(&data, &locked), "Lock SoundBuffer");
@@ -54,7 +66,8 @@ std::shared_ptr<TSound> TMixerSound::Create(std::shared_ptr<TAudioSample> sample
   }
 
   auto sound = std::make_shared<TMixerSound>();
-  sound->_seq = TMixerAudioDriver::Generation();
+  sound->_device = device;
+  sound->_seq = device->Generation();
   sound->_buffer = buffer;
   sound->_hertz = format.hertz;
   sound->_loop = (flags & SoundFlagLoop) ? 1 : 0;
@@ -63,8 +76,8 @@ std::shared_ptr<TSound> TMixerSound::Create(std::shared_ptr<TAudioSample> sample
 }
 
 TMixerSound::~TMixerSound() {
-  TMixerAudioDriver* driver = TMixerAudioDriver::Started();
-  if (driver && _seq == TMixerAudioDriver::Generation()) driver->AddLonely(std::move(_bufs));
+  // A close since the sound was made took its buffers with the output.
+  if (_device && _device->Started() && _seq == _device->Generation()) _device->AddLonely(std::move(_bufs));
 }
 
 std::shared_ptr<TChannel> TMixerSound::Cue(const std::shared_ptr<TChannel>& channel) {
@@ -79,3 +92,106 @@ std::shared_ptr<TChannel> TMixerSound::Play(const std::shared_ptr<TChannel>& cha
   cued->SetPaused(0);
   return cued;
 }
+
+std::shared_ptr<TMixerChannel> TMixerChannel::Create(int32_t isStatic) {
+  auto channel = std::make_shared<TMixerChannel>();
+  channel->_static = isStatic;
+  return channel;
+}
+
+TMixerChannel::~TMixerChannel() {
+  if (Valid() && _buf->_paused) Stop();
+}
+
+int32_t TMixerChannel::BufferVolume() const { return Truncate((1.0 - _volume) * -10000.0); }
+int32_t TMixerChannel::BufferPan() const { return Truncate(double{_pan} * 10000.0); }
+int32_t TMixerChannel::BufferFrequency() const { return Truncate(static_cast<double>(_hertz) * _rate); }
+
+int32_t TMixerChannel::Cue(const std::shared_ptr<TMixerSound>& sound) {
+  Stop();
+  if (!sound) return 0;
+  std::shared_ptr<TBuf> taken;
+  for (std::shared_ptr<TBuf> buf = sound->_bufs; buf; buf = buf->_succ) {
+    if (!buf->Active()) {
+      ++buf->_seq;  // whichever channel still pointed at it loses its claim
+      taken = std::move(buf);
+      break;
+    }
+  }
+  if (!taken) {
+    if (sound->_device) sound->_device->FlushLonely();
+    std::shared_ptr<TOutputBuffer> duplicate = sound->_buffer ? sound->_buffer->Duplicate() : nullptr;
+    if (!duplicate) {
+      _buf = nullptr;
+      return 0;
+    }
+    taken = std::make_shared<TBuf>(std::move(duplicate));
+    taken->_succ = std::move(sound->_bufs);
+    sound->_bufs = taken;
+  }
+  _sound = sound;
+  _buf = taken;
+  _seq = taken->_seq;
+  _hertz = sound->_hertz;
+  _playFlags = sound->_loop ? 1 : 0;
+  taken->_paused = 1;
+  TOutputBuffer& buffer = *taken->_buffer;
+  buffer.SetCurrentPosition(0);
+  buffer.SetVolume(BufferVolume());
+  buffer.SetPan(BufferPan());
+  buffer.SetFrequency(BufferFrequency());
+  return 1;
+}
+
+int32_t TMixerChannel::Stop() {
+  if (!Valid()) return 0;
+  if (_buf->_buffer) _buf->_buffer->Stop();
+  _buf->_paused = 0;
+  ++_buf->_seq;
+  _buf = nullptr;
+  return 1;
+}
+
+int32_t TMixerChannel::SetPaused(int32_t paused) {
+  if (!Valid()) return 0;
+  if (!_buf->Active()) {
+    // The buffer stopped by itself: a sound without loop reached its end.
+    ++_buf->_seq;
+    _buf = nullptr;
+    return 0;
+  }
+  if (paused) {
+    _buf->_buffer->Stop();
+  } else {
+    _buf->_buffer->Play(_playFlags == 1);
+  }
+  _buf->_paused = paused ? 1 : 0;
+  return 1;
+}
+
+int32_t TMixerChannel::SetVolume(float volume) {
+  _volume = static_cast<float>(std::pow(Clamp(volume, 0.0, 1.0), 0.1));
+  if (!Valid() || !_buf->_buffer) return 0;
+  _buf->_buffer->SetVolume(BufferVolume());
+  return 1;
+}
+
+int32_t TMixerChannel::SetPan(float pan) {
+  const double p = std::isnan(pan) ? 0.0 : Clamp(pan, -1.0, 1.0);
+  const double sign = p > 0 ? 1.0 : (p < 0 ? -1.0 : 0.0);
+  _pan = static_cast<float>(sign * (1.0 - std::pow(1.0 - std::fabs(p), 0.1)));
+  if (!Valid() || !_buf->_buffer) return 0;
+  _buf->_buffer->SetPan(BufferPan());
+  return 1;
+}
+
+int32_t TMixerChannel::SetDepth(float) { return 0; }
+
+int32_t TMixerChannel::SetRate(float rate) {
+  _rate = rate;
+  if (!Valid() || !_buf->_buffer) return 0;
+  _buf->_buffer->SetFrequency(BufferFrequency());
+  return 1;
+}
+
+int32_t TMixerChannel::Playing() { return Valid() ? _buf->Playing() : 0; }

@@ -190,5 +190,3 @@ std::shared_ptr<TAudioSample> TAudioSampleLoaderOGG::LoadAudioSample(TStream& st
   static const bool twoCores = std::thread::hardware_concurrency() >= 2;
   return DecodeOggSample(stream, twoCores ? 2 : 1);
 }
-
-void StartOggLoader() { static TAudioSampleLoaderOGG loader; }

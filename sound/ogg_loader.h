@@ -3,7 +3,7 @@
 // Files of more than two channels are refused (null).
 #include <cstdint>
 
-#include "sound/sample_loader.h"
+#include "sound/audio_sample_loader.h"
 
 class TAudioSampleLoaderOGG : public TAudioSampleLoader {
  public:
@@ -20,5 +20,6 @@ class TAudioSampleLoaderOGG : public TAudioSampleLoader {
 // cost more than it saves.
 std::shared_ptr<TAudioSample> DecodeOggSample(TStream& stream, int32_t parts, int32_t minSplitFrames = 44100);
 
-// Creates the one Ogg loader of the process (once; later calls do nothing).
+// Puts the Ogg loader in the list that LoadAudioSampleFromUrl (sound/sample_loader.h) asks;
+// until then no sample loads. Later calls do nothing.
 void StartOggLoader();

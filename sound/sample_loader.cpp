@@ -1,11 +1,21 @@
 #include "sound/sample_loader.h"
 
+#include <span>
 #include <stdexcept>
 
+#include "sound/audio_sample_loader.h"
+#include "sound/ogg_loader.h"
+
 namespace {
-// Head of the loader list; a plain pointer so that it outlives every loader, whatever the order
-// in which static objects go away.
-TAudioSampleLoader* loaderList = nullptr;
+bool loadersStarted = false;
+
+// The loaders of the system, in the order they are tried.
+std::span<TAudioSampleLoader* const> Loaders() {
+  static TAudioSampleLoaderOGG ogg;
+  static TAudioSampleLoader* const loaders[] = {&ogg};
+  if (!loadersStarted) return {};
+  return loaders;
+}
 
 // The chain closes the stream on every way out, failures included.
 class CloseOnExit {
@@ -20,16 +30,8 @@ class CloseOnExit {
 };
 }  // namespace
 
-TAudioSampleLoader::TAudioSampleLoader() : _succ(loaderList) { loaderList = this; }
-
-TAudioSampleLoader::~TAudioSampleLoader() {
-  for (TAudioSampleLoader** link = &loaderList; *link; link = &(*link)->_succ) {
-    if (*link == this) {
-      *link = _succ;
-      break;
-    }
-  }
-}
+// Declared beside the Ogg loader, which is the list's only entry; the list itself is kept here.
+void StartOggLoader() { loadersStarted = true; }
 
 std::shared_ptr<TAudioSample> LoadAudioSampleFromUrl(const Url& url) {
   const std::shared_ptr<TStream> stream = OpenReadStream(url);
@@ -37,7 +39,7 @@ std::shared_ptr<TAudioSample> LoadAudioSampleFromUrl(const Url& url) {
   CloseOnExit closer(*stream);
   const int32_t start = stream->Pos();
   if (start == -1) throw std::runtime_error("Stream is not seekable");
-  for (TAudioSampleLoader* loader = loaderList; loader; loader = loader->_succ) {
+  for (TAudioSampleLoader* loader : Loaders()) {
     stream->Seek(start);
     std::shared_ptr<TAudioSample> sample;
     try {

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "sound/output/output_buffer.h"
+#include "sound/output/output_format.h"
 #include "support/big_buffer.h"
 
-struct TOutputBuffer::Data {
+struct TOutputBufferData {
   TPcmFormat format;
   int32_t flags = 0;
   int32_t frameBytes = 0;
@@ -15,11 +15,4 @@ struct TOutputBuffer::Data {
   BigBuffer bytes;  // frames x frameBytes of them
   size_t size = 0;
   bool locked = false;
-};
-
-struct TOutputBuffer::Key {
- private:
-  Key() = default;
-  friend class TAudioOutput;
-  friend class TOutputBuffer;
 };

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sound/output/audio_output.h"
 #include "sound/output/buffer_data.h"
+#include "sound/output/mix_bus.h"
 
 namespace {
 // 10^(hundredths of a decibel / 2000); the bottom of the range is true silence.
@@ -14,7 +14,7 @@ float GainOf(int32_t hundredths) {
 }
 
 uint64_t StepOf(int32_t hertz) {
-  return (static_cast<uint64_t>(hertz) << 32) / static_cast<uint64_t>(TAudioOutput::kHertz);
+  return (static_cast<uint64_t>(hertz) << 32) / static_cast<uint64_t>(TMixBus::kHertz);
 }
 
 int32_t Read16(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8))); }
@@ -32,22 +32,22 @@ void ReadFrame(const TOutputBuffer::Data& data, uint64_t frame, float& left, flo
 }
 }  // namespace
 
-TOutputBuffer::TOutputBuffer(Key, std::shared_ptr<TAudioOutput> output, std::shared_ptr<Data> data)
-    : _output(std::move(output)), _data(std::move(data)) {
+TOutputBuffer::TOutputBuffer(Key, std::shared_ptr<TMixBus> bus, std::shared_ptr<Data> data)
+    : _bus(std::move(bus)), _data(std::move(data)) {
   _frequency = _data->format.hertz;
   _step = StepOf(_frequency);
-  TAudioOutput::Guard guard(*_output);
-  _output->_buffers.push_back(this);
+  TMixBus::Guard guard(*_bus);
+  _bus->_buffers.push_back(this);
 }
 
 TOutputBuffer::~TOutputBuffer() {
-  TAudioOutput::Guard guard(*_output);
-  std::erase(_output->_buffers, this);
+  TMixBus::Guard guard(*_bus);
+  std::erase(_bus->_buffers, this);
 }
 
 std::shared_ptr<TOutputBuffer> TOutputBuffer::Duplicate() {
-  if (_output->Released()) return nullptr;
-  auto copy = std::make_shared<TOutputBuffer>(Key{}, _output, _data);
+  if (_bus->Released()) return nullptr;
+  auto copy = std::make_shared<TOutputBuffer>(Key{}, _bus, _data);
   copy->_volume = _volume;
   copy->_pan = _pan;
   copy->_frequency = _frequency;
@@ -57,8 +57,8 @@ std::shared_ptr<TOutputBuffer> TOutputBuffer::Duplicate() {
 }
 
 int32_t TOutputBuffer::Lock(uint8_t** data, int32_t* bytes) {
-  TAudioOutput::Guard guard(*_output);
-  if (_output->Released()) return OutputReleased;
+  TMixBus::Guard guard(*_bus);
+  if (_bus->Released()) return OutputReleased;
   if (_data->locked) return OutputAlreadyLocked;
   _data->locked = true;
   *data = _data->bytes.get();
@@ -67,29 +67,29 @@ int32_t TOutputBuffer::Lock(uint8_t** data, int32_t* bytes) {
 }
 
 int32_t TOutputBuffer::Unlock() {
-  TAudioOutput::Guard guard(*_output);
-  if (_output->Released()) return OutputReleased;
+  TMixBus::Guard guard(*_bus);
+  if (_bus->Released()) return OutputReleased;
   if (!_data->locked) return OutputNotLocked;
   _data->locked = false;
   return OutputOk;
 }
 
 int32_t TOutputBuffer::Play(bool looping) {
-  TAudioOutput::Guard guard(*_output);
-  if (_output->Released()) return OutputOk;
+  TMixBus::Guard guard(*_bus);
+  if (_bus->Released()) return OutputOk;
   _looping = looping;
   _playing = _data->frames > 0;  // an empty buffer has finished as soon as it starts
   return OutputOk;
 }
 
 int32_t TOutputBuffer::Stop() {
-  TAudioOutput::Guard guard(*_output);
+  TMixBus::Guard guard(*_bus);
   _playing = false;
   return OutputOk;
 }
 
 int32_t TOutputBuffer::SetCurrentPosition(int32_t frame) {
-  TAudioOutput::Guard guard(*_output);
+  TMixBus::Guard guard(*_bus);
   const int32_t last = std::max(_data->frames - 1, 0);
   _pos = static_cast<uint64_t>(std::clamp(frame, 0, last)) << 32;
   return OutputOk;
@@ -99,7 +99,7 @@ int32_t TOutputBuffer::Flags() const { return _data->flags; }
 
 int32_t TOutputBuffer::SetVolume(int32_t hundredths) {
   if (!(_data->flags & OutputCtrlVolume)) return OutputControlUnavailable;
-  TAudioOutput::Guard guard(*_output);
+  TMixBus::Guard guard(*_bus);
   _volume = std::clamp(hundredths, kSilentVolume, 0);
   UpdateGains();
   return OutputOk;
@@ -107,7 +107,7 @@ int32_t TOutputBuffer::SetVolume(int32_t hundredths) {
 
 int32_t TOutputBuffer::SetPan(int32_t hundredths) {
   if (!(_data->flags & OutputCtrlPan)) return OutputControlUnavailable;
-  TAudioOutput::Guard guard(*_output);
+  TMixBus::Guard guard(*_bus);
   _pan = std::clamp(hundredths, -10000, 10000);
   UpdateGains();
   return OutputOk;
@@ -115,15 +115,15 @@ int32_t TOutputBuffer::SetPan(int32_t hundredths) {
 
 int32_t TOutputBuffer::SetFrequency(int32_t hertz) {
   if (!(_data->flags & OutputCtrlFrequency)) return OutputControlUnavailable;
-  TAudioOutput::Guard guard(*_output);
+  TMixBus::Guard guard(*_bus);
   _frequency = hertz == 0 ? _data->format.hertz : std::clamp(hertz, kMinFrequency, kMaxFrequency);
   _step = StepOf(_frequency);
   return OutputOk;
 }
 
 int32_t TOutputBuffer::GetStatus(int32_t* status) {
-  TAudioOutput::Guard guard(*_output);
-  const bool playing = _playing && !_output->Released();
+  TMixBus::Guard guard(*_bus);
+  const bool playing = _playing && !_bus->Released();
   *status = playing ? kStatusPlaying | (_looping ? kStatusLooping : 0) : 0;
   return OutputOk;
 }

@@ -5,31 +5,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "sound/output/output_format.h"
+
 class TAudioOutput;
-
-struct TPcmFormat {
-  int32_t channels = 2;        // 1 or 2, interleaved left first
-  int32_t bitsPerSample = 16;  // 8 (unsigned) or 16 (signed, little-endian)
-  int32_t hertz = 44100;       // frames per second
-};
-
-// What a buffer was made for; an operation whose control the buffer lacks is refused.
-enum OutputBufferFlags : int32_t {
-  OutputStatic = 0x1,         // filled once, played whole
-  OutputCtrlFrequency = 0x2,
-  OutputCtrlPan = 0x4,
-  OutputCtrlVolume = 0x8,
-  OutputSoftware = 0x10,      // always mixed in software (every buffer of this mixer is)
-};
-
-enum OutputResult : int32_t {
-  OutputOk = 0,
-  OutputInvalidParam = 1,
-  OutputAlreadyLocked = 2,
-  OutputNotLocked = 3,
-  OutputReleased = 4,
-  OutputControlUnavailable = 5,
-};
+class TMixBus;
+struct TOutputBufferData;
 
 class TOutputBuffer {
  public:
@@ -39,9 +19,14 @@ class TOutputBuffer {
   static constexpr int32_t kStatusPlaying = 1;
   static constexpr int32_t kStatusLooping = 4;
 
-  struct Data;
-  struct Key;  // only the output makes buffers
-  TOutputBuffer(Key, std::shared_ptr<TAudioOutput> output, std::shared_ptr<Data> data);
+  using Data = TOutputBufferData;  // the audio data that duplicates share (buffer_data.h)
+  // Only the output makes buffers.
+  class Key {
+    Key() = default;
+    friend class TAudioOutput;
+    friend class TOutputBuffer;
+  };
+  TOutputBuffer(Key, std::shared_ptr<TMixBus> bus, std::shared_ptr<Data> data);
   ~TOutputBuffer();  // releases the buffer: it leaves the mix
   TOutputBuffer(const TOutputBuffer&) = delete;
   TOutputBuffer& operator=(const TOutputBuffer&) = delete;
@@ -75,7 +60,7 @@ class TOutputBuffer {
   // Adds `frames` output frames of this buffer to `mix` (stereo floats). Under the output's lock.
   void MixInto(float* mix, int32_t frames);
 
-  std::shared_ptr<TAudioOutput> _output;
+  std::shared_ptr<TMixBus> _bus;  // the output that mixes it
   std::shared_ptr<Data> _data;
   bool _playing = false;
   bool _looping = false;

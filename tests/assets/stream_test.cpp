@@ -255,16 +255,18 @@ class EchoFactory : public TStreamFactory {
   uint8_t tag_ = 42;
 };
 
-TEST_F(UrlOpen, FactoriesAreAskedNewestFirstAndUnlinkWhenGone) {
+TEST_F(UrlOpen, AddedFactoriesAreAskedNewestFirstUntilTheirRegistrationGoes) {
   auto readTag = [](const std::shared_ptr<TStream>& s) {
     uint8_t b = 0;
     return s && s->Read(&b, 1) == 1 ? int(b) : -1;
   };
   {
     EchoFactory shadow("incbin");
+    TStreamFactoryRegistration shadowFirst(shadow);
     EXPECT_EQ(readTag(OpenReadStream(std::string("InCbIn::Some/Path"))), 42);
     EXPECT_EQ(shadow.seenPath, "Some/Path");
     EchoFactory other("echo");
+    TStreamFactoryRegistration otherFirst(other);
     EXPECT_EQ(readTag(OpenReadStream(std::string("ECHO::x"))), 42);
   }
   EXPECT_EQ(OpenReadStream(std::string("echo::x")), nullptr);

@@ -84,26 +84,40 @@ TEST_F(AudioSelect, NamesMatchWithoutRegardToCase) {
   EXPECT_EQ(CurrentAudioDriver(), lower);
   EXPECT_EQ(SelectAudioDriver("no such driver"), 0);
   EXPECT_EQ(CurrentAudioDriver()->Name(), "Null");
-  EXPECT_EQ(TMixerAudioDriver::Started(), nullptr);  // the mixer was shut down on the way
+  EXPECT_FALSE(std::dynamic_pointer_cast<TMixerAudioDriver>(lower)->_device->Started());  // shut down on the way
   EXPECT_EQ(SelectAudioDriver("nULL"), 1);
 }
 
 TEST_F(AudioSelect, TheDriverListReadsMixerThenNull) {
   StartAudioModule();
-  std::vector<std::string> names;
-  for (TAudioDriver* driver = AudioDriverList(); driver; driver = driver->_succ) names.push_back(driver->Name());
-  EXPECT_EQ(names, (std::vector<std::string>{"Mixer", "Null"}));
+  EXPECT_EQ(AudioDriverNames(), (std::vector<std::string>{"Mixer", "Null"}));
+}
+
+TEST_F(AudioSelect, AnAddedDriverIsFoundFirstUntilItsRegistrationGoes) {
+  UseCaptureAudioOutput();
+  const auto modeOfCurrent = [] {
+    return std::dynamic_pointer_cast<TMixerAudioDriver>(CurrentAudioDriver())->_device->_mode;
+  };
+  {
+    TAudioDriverRegistration added(TMixerAudioDriver::Create("Mixer", 1));
+    EXPECT_EQ(AudioDriverNames(), (std::vector<std::string>{"Mixer", "Mixer", "Null"}));
+    ASSERT_EQ(SelectAudioDriver("mixer"), 1);
+    EXPECT_EQ(modeOfCurrent(), 1);
+  }
+  EXPECT_EQ(AudioDriverNames(), (std::vector<std::string>{"Mixer", "Null"}));
+  ASSERT_EQ(SelectAudioDriver("mixer"), 1);
+  EXPECT_EQ(modeOfCurrent(), 0);
 }
 
 TEST_F(AudioSelect, TheExitActionShutsTheCurrentDriverDown) {
   UseCaptureAudioOutput();
   auto driver = std::dynamic_pointer_cast<TMixerAudioDriver>(CurrentAudioDriver());
   ASSERT_NE(driver, nullptr);
-  const int32_t generation = TMixerAudioDriver::Generation();
+  const int32_t generation = driver->_device->Generation();
   RunExitActions();
-  EXPECT_EQ(TMixerAudioDriver::Started(), nullptr);
-  EXPECT_EQ(driver->_output, nullptr);
-  EXPECT_EQ(TMixerAudioDriver::Generation(), generation + 1);
+  EXPECT_FALSE(driver->_device->Started());
+  EXPECT_EQ(driver->_device->_output, nullptr);
+  EXPECT_EQ(driver->_device->Generation(), generation + 1);
 }
 
 TEST_F(AudioSelect, PlayingNoSoundGivesNoChannel) { EXPECT_EQ(PlaySoundOnChannel(nullptr), nullptr); }

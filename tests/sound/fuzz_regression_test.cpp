@@ -11,6 +11,7 @@
 
 #include "sound/ogg_fixture.h"
 #include "sound/ogg_loader.h"
+#include "sound/sample_loader.h"
 
 namespace {
 

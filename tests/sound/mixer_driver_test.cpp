@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "sound/audio.h"
-#include "sound/mixer_channel.h"
 #include "sound/mixer_driver.h"
 #include "sound/mixer_sound.h"
 #include "sound/output/capture/capture_audio_output.h"
@@ -18,7 +17,7 @@ class MixerDriver : public ::testing::Test {
     ASSERT_EQ(SelectAudioDriver("Mixer"), 1);
     driver = std::dynamic_pointer_cast<TMixerAudioDriver>(CurrentAudioDriver());
     ASSERT_NE(driver, nullptr);
-    output = std::dynamic_pointer_cast<TCaptureAudioOutput>(driver->_output);
+    output = std::dynamic_pointer_cast<TCaptureAudioOutput>(driver->_device->_output);
     ASSERT_NE(output, nullptr);
   }
   void TearDown() override {
@@ -211,14 +210,14 @@ TEST_F(MixerDriver, BuffersOfADroppedSoundWaitOnTheLonelyListUntilTheyStop) {
   auto sound = Sound(300, 0);
   PlaySoundOnChannel(sound);  // the channel is dropped at once; the buffer plays on
   sound.reset();
-  ASSERT_NE(driver->_lonely, nullptr);
-  const std::weak_ptr<TOutputBuffer> lonelyBuffer = driver->_lonely->_buffer;
-  driver->FlushLonely();
-  EXPECT_EQ(Count(driver->_lonely), 1);  // still playing: kept
+  ASSERT_NE(driver->_device->_lonely, nullptr);
+  const std::weak_ptr<TOutputBuffer> lonelyBuffer = driver->_device->_lonely->_buffer;
+  driver->_device->FlushLonely();
+  EXPECT_EQ(Count(driver->_device->_lonely), 1);  // still playing: kept
   EXPECT_EQ(Left(3), Ramp(0, 3));
   Left(400);
   auto other = Sound(10, 0);  // creating a sound flushes the list
-  EXPECT_EQ(driver->_lonely, nullptr);
+  EXPECT_EQ(driver->_device->_lonely, nullptr);
   EXPECT_TRUE(lonelyBuffer.expired());
 }
 
@@ -231,8 +230,8 @@ TEST_F(MixerDriver, SoundsOfAnOlderGenerationHandNothingOver) {
   EXPECT_EQ(sound->Play(nullptr)->Playing(), 0);
   channel.reset();
   sound.reset();
-  EXPECT_EQ(driver->_lonely, nullptr);
-  EXPECT_EQ(std::dynamic_pointer_cast<TCaptureAudioOutput>(driver->_output)->Mix(1), (std::vector<int16_t>{0, 0}));
+  EXPECT_EQ(driver->_device->_lonely, nullptr);
+  EXPECT_EQ(std::dynamic_pointer_cast<TCaptureAudioOutput>(driver->_device->_output)->Mix(1), (std::vector<int16_t>{0, 0}));
 }
 
 TEST_F(MixerDriver, BigEndianSamplesAreConvertedAndEightBitOnesPlayAsTheyCome) {
@@ -255,6 +254,7 @@ TEST_F(MixerDriver, BufferFlagsFollowTheHardwareFlagAndTheDriverMode) {
   EXPECT_EQ(Sound(4, 0)->_buffer->Flags() & controls, controls);
 
   auto forced = TMixerAudioDriver::Create("Software", 1);
+  TAudioDriverRegistration forcedFirst(forced);
   ASSERT_EQ(SelectAudioDriver("software"), 1);
   auto sound = std::dynamic_pointer_cast<TMixerSound>(forced->CreateSound(Sample(4), SoundFlagHardware));
   ASSERT_NE(sound, nullptr);

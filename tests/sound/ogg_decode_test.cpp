@@ -8,6 +8,7 @@
 #include "sound/ogg_decoder.h"
 #include "sound/ogg_fixture.h"
 #include "sound/ogg_loader.h"
+#include "sound/sample_loader.h"
 
 namespace {
 

@@ -1,0 +1,43 @@
+#include "sound/mixer_device.h"
+
+#include "sound/output/open_audio_output.h"
+
+TMixerDevice::~TMixerDevice() {
+  if (_output) Close();
+}
+
+int32_t TMixerDevice::Open() {
+  if (_output) Close();
+  std::shared_ptr<TAudioOutput> output = OpenAudioOutput();
+  if (!output) return 0;
+  _output = std::move(output);
+  return 1;
+}
+
+void TMixerDevice::Close() {
+  ++_generation;
+  _lonely = nullptr;
+  if (_output) _output->Release();
+  _output = nullptr;
+}
+
+void TMixerDevice::AddLonely(std::shared_ptr<TBuf> bufs) {
+  if (!bufs) return;
+  TBuf* last = bufs.get();
+  while (last->_succ) last = last->_succ.get();
+  last->_succ = std::move(_lonely);
+  _lonely = std::move(bufs);
+}
+
+void TMixerDevice::FlushLonely() {
+  std::shared_ptr<TBuf>* link = &_lonely;
+  while (*link) {
+    TBuf& buf = **link;
+    if (buf.Active()) {
+      link = &buf._succ;
+    } else {
+      buf.Release();
+      *link = std::move(buf._succ);
+    }
+  }
+}
