@@ -15,9 +15,9 @@
 #include "gfx/render2d_driver.h"
 #include "gfx/render2d_module.h"
 #include "intro/scenes.h"
+#include "runner/offscreen_intro.h"
 #include "sound/output/open_audio_output.h"
 #include "support/random.h"
-#include "tools/capture/offscreen_intro.h"
 
 // The offscreen platform with a hook at each present and a clock that can be held still while
 // a display is reopened (opening one presents cleared frames that must not count).

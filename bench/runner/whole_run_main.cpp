@@ -28,8 +28,8 @@
 #include "bench/runner/intro_run.h"
 #include "gfx/cpu/cpu_render2d_driver.h"
 #include "gfx/render2d_module.h"
-#include "tools/capture/offscreen_intro.h"
-#include "tools/capture/picture_agreement.h"
+#include "runner/offscreen_intro.h"
+#include "runner/picture_agreement.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ int AgreementRun(int64_t every) {
     if (r.meanDifference > worstMean.meanDifference || worstMeanAt == 0) worstMean = r, worstMeanAt = f;
     sumShare += r.withinTwo;
     sumMean += r.meanDifference;
-    if (r.withinTwo < 0.995 || r.meanDifference >= 0.5) ++below;
+    if (!r.MeetsGoal()) ++below;
   }
   const double n = double(cpu.size());
   std::printf("agreement every %lld frames %zu worst_within2_pct %.4f at %lld %s worst_mean %.4f at %lld %s "

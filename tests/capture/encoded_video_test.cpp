@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "capture/tool_runner.h"
-#include "tools/capture/offscreen_intro.h"
+#include "runner/offscreen_intro.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "harness/harness.h"
-#include "tools/capture/picture_agreement.h"
+#include "runner/picture_agreement.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ TEST(CpuDriverAgreement, EveryPartMatchesTheGLPictureWithinTwoLevels) {
     const PictureAgreement r = ComparePictures(a, b);
     std::printf("frame %6lld: %.4f%% within 2 levels, mean difference %.4f, largest %d\n", (long long)f,
                 100 * r.withinTwo, r.meanDifference, r.largest);
-    EXPECT_GE(r.withinTwo, 0.995) << "frame " << f;
-    EXPECT_LT(r.meanDifference, 0.5) << "frame " << f;
+    EXPECT_GE(r.withinTwo, PictureAgreement::kWithinTwoGoal) << "frame " << f;
+    EXPECT_LT(r.meanDifference, PictureAgreement::kMeanDifferenceGoal) << "frame " << f;
     if (const char* dir = std::getenv("AGREEMENT_DUMP")) {
       for (const auto& [name, pic] : {std::pair{"gl", &a}, std::pair{"cpu", &b}}) {
         const std::string path = std::string(dir) + "/" + name + "-" + std::to_string(f) + ".ppm";

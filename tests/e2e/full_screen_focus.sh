@@ -16,40 +16,30 @@
 # Exit 77 (skipped) only where Xvfb or a tool cannot run.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/x_lib.sh"
+source "$here/e2e_lib.sh"
 binary=${1:?binary} kind=${2:?probe or intro} xcontrol=${3:?x_control} rate=${4:?rate} audio=${5:-dummy}
 [ -x "$binary" ] || fail "no executable at $binary"
-[ -x "$xcontrol" ] || { echo "SKIP: x_control was not built (no X11 or RandR headers)"; exit 77; }
-need_tools xvfb-run Xvfb xdotool import convert xauth timeout
+[ -x "$xcontrol" ] || skip "x_control was not built (no X11 or RandR headers)"
+need_tools xdotool import convert timeout
 # No reset when the last client goes: the added mode would go with it.
-server="-screen 0 1024x768x24 -noreset"
-need_xvfb "$server"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+start_xvfb -screen 0 1024x768x24 -noreset
 
-cat >"$work/inner.sh" <<'INNER'
-set -u
-source "$1/x_lib.sh"
-binary=$2 kind=$3 xcontrol=$4 rate=$5 audio=$6 work=$7
 # Bounded: a program stuck with the server grabbed would block every other client.
 mode() { timeout 10 "$xcontrol" mode; }
 mode_is() { [ "$(mode)" = "$1" ]; }
-alive() { kill -0 "$pid" 2>/dev/null; }
+running() { alive "$pid"; }
 in_log() { grep -q "$1" "$work/run.err"; }
 count_in_log() { grep -c "$1" "$work/run.err"; }
 shot() { import -window root -format "%#" info: 2>/dev/null; }
 stop() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; [ -n "${focuspid:-}" ] && kill "$focuspid" 2>/dev/null; }
-die() { stop; cat "$work/run.err" >&2; fail "$*"; }
+die() { stop; fail_showing "$work/run.err" "$*"; }
 # Holds Escape until the program is gone (it asks once per frame), then expects exit code 0 and
 # the desktop's mode back.
 escape_ends_it() {
-  xdotool keydown Escape
-  wait_until 60 eval '! alive'
-  xdotool keyup Escape
-  alive && die "still running 60 s after Escape"
+  hold_escape_until_gone "$pid" 60 || die "still running 60 s after Escape"
   wait "$pid"
   code=$?
-  [ "$code" = 0 ] || { cat "$work/run.err" >&2; fail "exit code $code after Escape"; }
+  [ "$code" = 0 ] || fail_showing "$work/run.err" "exit code $code after Escape"
   mode_is "$desktop" || fail "after Escape the screen is $(mode)"
 }
 
@@ -61,8 +51,8 @@ start() {
   SDL_AUDIODRIVER=$audio "$binary" >"$work/run.out" 2>"$work/run.err" &
   pid=$!
   # Start-up decodes the music and llvmpipe is slow: allow time, but stop as soon as it ends.
-  wait_until 90 eval 'mode_is "$want" || ! alive' || die "the mode never switched (screen $(mode))"
-  alive || { cat "$work/run.err" >&2; fail "ended during start-up"; }
+  wait_until 90 eval 'mode_is "$want" || ! running' || die "the mode never switched (screen $(mode))"
+  running || fail_showing "$work/run.err" "ended during start-up"
   echo "start-up: $(mode)"
 }
 
@@ -82,7 +72,7 @@ wait_until 10 eval 'window=$(xdotool search --name "^Intro$" | head -1); [ -n "$
 focuspid=$!
 wait_until 10 grep -q focused "$work/focus.out" || die "the other window never got the focus"
 wait_until 10 mode_is "$desktop" || die "focus lost, yet the screen stays $(mode)"
-alive || die "ended on losing the focus"
+running || die "ended on losing the focus"
 echo "focus lost: $(mode)"
 
 # --- 3. Focus regained --------------------------------------------------------------------------
@@ -90,7 +80,7 @@ echo "focus lost: $(mode)"
 wait_until 10 mode_is "$want" || die "focus back, yet the screen stays $(mode)"
 if [ "$kind" = probe ]; then
   [ "$(count_in_log "focus lost")" = 1 ] && [ "$(count_in_log "focus gained")" = 2 ] ||
-    { cat "$work/run.err" >&2; die "expected one focus loss and two gains"; }
+    die "expected one focus loss and two gains"
 fi
 kill "$focuspid"; wait "$focuspid" 2>/dev/null; focuspid=""
 echo "focus regained: $(mode)"
@@ -103,7 +93,7 @@ fi
 # Still alive and still drawing: the picture keeps changing.
 first=$(shot)
 wait_until 10 eval '[ "$(shot)" != "$first" ]' || die "the picture stopped after the close request"
-alive || die "ended on the close request"
+running || die "ended on the close request"
 mode_is "$want" || die "the close request changed the screen to $(mode)"
 echo "close requested: still running"
 
@@ -119,10 +109,10 @@ echo "escape: exit 0, $(mode)"
 # --- 6. SIGTERM ---------------------------------------------------------------------------------
 start
 kill -TERM "$pid"
-wait_until 30 eval '! alive' || die "still running 30 s after SIGTERM"
+wait_until 30 eval '! running' || die "still running 30 s after SIGTERM"
 wait "$pid"
 code=$?
-[ "$code" = 143 ] || { cat "$work/run.err" >&2; fail "exit code $code after SIGTERM, not 143"; }
+[ "$code" = 143 ] || fail_showing "$work/run.err" "exit code $code after SIGTERM, not 143"
 mode_is "$desktop" || fail "after SIGTERM the screen stays $(mode)"
 echo "sigterm: exit 143, $(mode)"
 
@@ -148,9 +138,4 @@ if [ "$kind" = probe ]; then
   escape_ends_it
   echo "mode gone while away: scaled desktop, exit 0, $(mode)"
 fi
-touch "$work/passed"
-INNER
-
-xvfb-run -a -s "$server" bash "$work/inner.sh" "$here" "$binary" "$kind" "$xcontrol" "$rate" "$audio" "$work"
-[ -f "$work/passed" ] || fail "see above"
 echo "passed"

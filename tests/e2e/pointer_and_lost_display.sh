@@ -8,58 +8,45 @@
 #    one line "intro: lost the connection to the display :N", leaving no process behind.
 # Exit 77 (skipped) only where Xvfb or a tool cannot run.
 set -u
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/x_lib.sh"
+source "$(dirname "$0")/e2e_lib.sh"
 binary=${1:?intro} xcontrol=${2:?x_control}
 [ -x "$binary" ] || fail "no executable at $binary"
-[ -x "$xcontrol" ] || { echo "SKIP: x_control was not built (no X11, RandR or XFixes headers)"; exit 77; }
-need_tools Xvfb import timeout setsid
-work=$(mktemp -d)
-xvfb=""
+[ -x "$xcontrol" ] || skip "x_control was not built (no X11, RandR or XFixes headers)"
+need_tools import timeout setsid
 pid=""
-cleanup() {
-  [ -n "$pid" ] && kill -KILL -- "-$pid" 2>/dev/null
-  [ -n "$xvfb" ] && kill -KILL "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A display number of the server's own choosing, so no other test's server is in the way.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb=$!
-wait_until 20 grep -q . "$work/display" || { echo "SKIP: Xvfb cannot start here"; exit 77; }
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+# Whatever the intro started goes with it (its own session), should the script end early.
+kill_session() { [ -n "$pid" ] && kill -KILL -- "-$pid" 2>/dev/null; e2e_cleanup; }
+trap kill_session EXIT
+start_xvfb -screen 0 800x600x24
 
 # --- 1. The hidden pointer -----------------------------------------------------------------------
 "$xcontrol" park-pointer 400 300 || fail "cannot move the pointer"
 # Its own session, so that whatever it starts can be found afterwards.
 SDL_AUDIODRIVER=dummy setsid "$binary" >"$work/run.out" 2>"$work/run.err" &
 pid=$!
-alive() { kill -0 "$pid" 2>/dev/null; }
+running() { alive "$pid"; }
 mean() { import -window root -crop "$1" -colorspace gray -format "%[fx:mean]" info: 2>/dev/null || echo 0; }
 above() { awk -v m="$(mean "$1")" -v t="$2" 'BEGIN { exit !(m > t) }'; }
 # Drawn: the header band and the scroller light the screen (llvmpipe starts slowly).
-wait_until 60 eval 'above 800x600+0+0 0.01 || ! alive' || fail "the intro never drew"
-alive || { cat "$work/run.err" >&2; fail "the intro ended early"; }
+wait_until 60 eval 'above 800x600+0+0 0.01 || ! running' || fail "the intro never drew"
+running || fail_showing "$work/run.err" "the intro ended early"
 cursor=$("$xcontrol" cursor) || fail "cannot read the cursor"
 [ "$cursor" = hidden ] || fail "the pointer shows over the intro ($cursor)"
 echo "pointer: hidden over the intro though it never moved"
 
 # --- 2. The display goes away in scene 0 ------------------------------------------------------
 # Scene 0's picture fills the middle of the screen, which the opening leaves black.
-wait_until 60 eval 'above 300x200+250+200 0.02 || ! alive' || fail "scene 0 never showed"
-alive || { cat "$work/run.err" >&2; fail "the intro ended before scene 0"; }
-kill -KILL "$xvfb"
-wait "$xvfb" 2>/dev/null
-xvfb=""
-wait_until 2 eval '! alive' || fail "still running 2 s after the display went"
+wait_until 60 eval 'above 300x200+250+200 0.02 || ! running' || fail "scene 0 never showed"
+running || fail_showing "$work/run.err" "the intro ended before scene 0"
+stop_xvfb KILL
+wait_until 2 eval '! running' || fail "still running 2 s after the display went"
 wait "$pid"
 code=$?
 left=$(ps -o pid=,comm= -s "$pid" 2>/dev/null)
 pid=""
 [ -z "$left" ] || fail "processes left behind: $left"
-[ "$code" = 1 ] || { cat "$work/run.err" >&2; fail "exit code $code after the display went, not 1"; }
-[ "$(lines "$work/run.err")" = 1 ] || { cat "$work/run.err" >&2; fail "expected one line on stderr"; }
+[ "$code" = 1 ] || fail_showing "$work/run.err" "exit code $code after the display went, not 1"
+[ "$(lines "$work/run.err")" = 1 ] || fail_showing "$work/run.err" "expected one line on stderr"
 want="intro: lost the connection to the display $DISPLAY"
 [ "$(cat "$work/run.err")" = "$want" ] || fail "stderr says '$(cat "$work/run.err")', not '$want'"
 echo "lost display: exit 1, '$want', nothing left behind"

@@ -4,46 +4,26 @@
 #   scaled_fullscreen.sh <display_probe>
 # Exit 77 (skipped) only where Xvfb cannot run.
 set -u
+source "$(dirname "$0")/e2e_lib.sh"
 probe=${1:?display_probe}
-fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -x "$probe" ] || fail "no executable at $probe"
-for tool in xvfb-run Xvfb xdotool import convert xauth; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"; exit 77; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-if ! xvfb-run -a -s "-screen 0 1280x800x24" true >/dev/null 2>&1; then
-  echo "SKIP: Xvfb cannot start here"
-  exit 77
-fi
+need_tools xdotool import convert
+start_xvfb -screen 0 1280x800x24
 
-cat >"$work/inner.sh" <<'INNER'
-set -u
-probe=$1 work=$2
 SDL_AUDIODRIVER=dummy timeout 120 "$probe" 2>"$work/run.err" &
 pid=$!
 # Until a whole frame is on the screen: the probe's colour in the centre and its red band at the
 # top. A grab can catch the screen halfway through an update (seen under the sanitizers, where
 # frames are slow), so one that shows only part of a frame is taken again.
-for _ in $(seq 1 120); do
-  kill -0 "$pid" 2>/dev/null || break
-  import -window root "$work/shot.png" 2>/dev/null
+whole_frame() {
+  import -window root "$work/shot.png" 2>/dev/null || return 1
+  local seen
   seen=$(convert "$work/shot.png" -format "%[fx:p{640,400}.g] %[fx:p{640,30}.r]" info: 2>/dev/null || echo "0 0")
-  awk -v seen="$seen" 'BEGIN { split(seen, v, " "); exit !(v[1] > 0.3 && v[2] > 0.8) }' && break
-  sleep 0.5
-done
-# Held until the probe is gone: it asks once per frame.
-xdotool keydown Escape
-for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-xdotool keyup Escape
-kill "$pid" 2>/dev/null
-wait "$pid"
-echo $? >"$work/code"
-INNER
-xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/inner.sh" "$probe" "$work"
+  awk -v seen="$seen" 'BEGIN { split(seen, v, " "); exit !(v[1] > 0.3 && v[2] > 0.8) }'
+}
+escape_after_drawing "$pid" "$work/run.err" 60 30 whole_frame
 [ -f "$work/shot.png" ] || fail "no screenshot"
-code=$(cat "$work/code" 2>/dev/null || echo missing)
-[ "$code" = 0 ] || { cat "$work/run.err" >&2; fail "exit code $code after Escape"; }
+[ "$exit_code" = 0 ] || fail_showing "$work/run.err" "exit code $exit_code after Escape"
 
 # 800 x 600 scaled by 4/3 is 1067 x 800, centred: bars 106 pixels wide at each side.
 pixel() { convert "$work/shot.png" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:; }

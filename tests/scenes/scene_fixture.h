@@ -4,7 +4,6 @@
 // state starts with the values start-up gives the scenes; images are small pictures made here.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,33 +15,13 @@
 #include "gfx/pixmap.h"
 #include "gfx/render2d.h"
 #include "gfx/render2d_module.h"
+#include "harness/harness.h"
 #include "intro/scenes.h"
 #include "intro/state.h"
 #include "intro/tables.h"
 #include "support/random.h"
 
-// In a namespace of its own: the shared test harness linked into every test executable has
-// global types of the same names.
 namespace scenetest {
-
-using Rgba = std::array<uint8_t, 4>;
-
-struct Picture {
-  std::vector<uint8_t> rgba;
-  int width = 800, height = 600;
-  Rgba At(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * width + x) * 4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
-  }
-  int Count(const std::function<bool(int, int, const Rgba&)>& match) const {
-    int n = 0;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) n += match(x, y, At(x, y)) ? 1 : 0;
-    return n;
-  }
-};
-
-inline bool IsBlack(const Rgba& p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; }
 
 // A picture of `frames` cells side by side, cell f filled with colour(f); opaque.
 inline std::shared_ptr<TImage> SolidStrip(int width, int height, int frames,
@@ -135,7 +114,7 @@ class SceneRun : public ::testing::Test {
     PresentFrame(-1);
   }
   // The framebuffer as drawn so far (GL runs only).
-  Picture Read() { return {platform->ReadWindowPixels()}; }
+  Picture Read() { return {800, 600, platform->ReadWindowPixels()}; }
 
   OffscreenPlatform* platform = nullptr;
   std::unique_ptr<IntroState> s;

@@ -8,14 +8,12 @@
 # Exit 77 (skipped) only where Wine or Xvfb cannot start, with the reason.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../e2e/e2e_lib.sh"
 source "$here/wine_lib.sh"
-source "$here/../e2e/x_lib.sh"
 prefix=${1:?wine prefix} exe=${2:?intro.exe}
 [ -f "$exe" ] || fail "no $exe"
 use_wine_prefix "$prefix"
-need_tools xvfb-run Xvfb xdotool import convert xauth
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+need_tools xdotool import convert
 # From a folder with nothing else in it: everything the intro needs is inside the program.
 mkdir "$work/empty"
 cp "$exe" "$work/empty/intro.exe"
@@ -32,20 +30,13 @@ wine_gone() { timeout "$1" "$wineserver" -w; }
 code=$?
 [ "$code" -ne 124 ] || fail "hung without an X server"
 [ "$code" -ne 0 ] || fail "exited 0 without an X server"
-[ "$(lines "$work/nox.err")" -eq 1 ] || { cat "$work/nox.err" >&2; fail "expected one line on stderr, got $(lines "$work/nox.err")"; }
-grep -q "^intro: " "$work/nox.err" || { cat "$work/nox.err" >&2; fail "the line is not the intro's"; }
+[ "$(lines "$work/nox.err")" -eq 1 ] || fail_showing "$work/nox.err" "expected one line on stderr, got $(lines "$work/nox.err")"
+grep -q "^intro: " "$work/nox.err" || fail_showing "$work/nox.err" "the line is not the intro's"
 wine_gone 30 || fail "Windows processes left behind after the failure"
 echo "no X server: exit $code: $(cat "$work/nox.err")"
 
 # --- 2. On Xvfb --------------------------------------------------------------------------------
-need_xvfb "-screen 0 800x600x24"
-cat >"$work/inner.sh" <<'INNER'
-# Runs inside xvfb-run: DISPLAY is set.
-set -u
-source "$1/wine_lib.sh"
-source "$1/../e2e/x_lib.sh"
-work=$2
-export WINEPREFIX=$3
+start_xvfb -screen 0 800x600x24
 # Its own output file: Wine keeps writing there after the program ends.
 (cd "$work/empty" && exec timeout 600 "$WINE" intro.exe >"$work/run.out" 2>"$work/run.err") &
 pid=$!
@@ -60,12 +51,10 @@ logo() {
   convert "$work/shot.png" -crop 660x70+70+10 -colorspace gray -threshold 60% -format "%[fx:mean]" info: |
     awk '{ exit !($1 > 0.05) }'
 }
-opening() { kill -0 "$pid" 2>/dev/null && shot && band && logo; }
-if ! wait_until 180 opening; then
-  cp "$work/shot.png" "$work/last.png" 2>/dev/null
-  echo "the band and the logo never appeared" >"$work/why"
+opening() { shot && band && logo; }
+if ! wait_drawn "$pid" 180 opening; then
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
-  exit 1
+  fail_showing "$work/run.err" "the band and the logo never appeared"
 fi
 # Held until the program is gone; the picture must turn white on the way.
 whitest=0
@@ -75,22 +64,12 @@ brightest() {
   whitest=$(awk -v a="$whitest" -v b="$mean" 'BEGIN { print (b > a ? b : a) }')
 }
 if ! hold_escape_until_gone "$pid" 60 brightest; then
-  echo "still running 60 s after Escape" >"$work/why"
   kill "$pid"; wait "$pid" 2>/dev/null
-  exit 1
+  fail_showing "$work/run.err" "still running 60 s after Escape"
 fi
 wait "$pid"
-echo $? >"$work/code"
-echo "$whitest" >"$work/whitest"
-INNER
-xvfb-run -a -s "-screen 0 800x600x24" bash "$work/inner.sh" "$here" "$work" "$prefix"
-if [ -f "$work/why" ]; then
-  cat "$work/run.err" >&2
-  fail "$(cat "$work/why")"
-fi
-code=$(cat "$work/code" 2>/dev/null || echo missing)
-[ "$code" = 0 ] || { cat "$work/run.err" >&2; fail "exit code $code after Escape"; }
-whitest=$(cat "$work/whitest")
+code=$?
+[ "$code" = 0 ] || fail_showing "$work/run.err" "exit code $code after Escape"
 awk -v m="$whitest" 'BEGIN { exit !(m > 0.7) }' || fail "no white fade before the end (brightest screen $whitest)"
 wine_gone 30 || fail "Windows processes left behind after Escape"
 echo "xvfb: band and logo on the screen, white fade (brightness $whitest), exit 0 after Escape"

@@ -11,13 +11,14 @@
 #include <system_error>
 
 #include "platform/offscreen/offscreen_platform.h"
+#include "runner/offscreen_intro.h"
 #include "sound/audio.h"
 #include "tools/capture/audio_span.h"
 #include "tools/capture/ffmpeg_video.h"
 #include "tools/capture/frame_pipeline.h"
-#include "tools/capture/offscreen_intro.h"
 #include "tools/capture/output_file.h"
 #include "tools/capture/picture_choice.h"
+#include "tools/capture/png_picture.h"
 #include "tools/capture/scene_frames.h"
 #include "tools/capture/trace_writer.h"
 #include "tools/capture/wav_writer.h"

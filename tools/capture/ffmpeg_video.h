@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "runner/picture.h"
 #include "tools/capture/ffmpeg_pipe.h"
-#include "tools/capture/picture.h"
 #include "tools/capture/wav_writer.h"
 
 struct VideoEncoding {

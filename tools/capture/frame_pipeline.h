@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "tools/capture/picture.h"
+#include "runner/picture.h"
 
 class FramePipeline {
  public:

@@ -1,6 +1,6 @@
 #include "tools/capture/scene_frames.h"
 
-#include "tools/capture/offscreen_intro.h"
+#include "runner/offscreen_intro.h"
 
 std::array<int64_t, 6> FindSceneStarts(int32_t firstFrameMillis, std::optional<int64_t> escapeAt) {
   std::array<int64_t, 6> starts;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/picture.h"
 #include "tools/capture/output_file.h"
-#include "tools/capture/picture.h"
 #include "tools/capture/yuv420.h"
 
 class Y4mWriter {

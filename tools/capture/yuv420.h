@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/capture/picture.h"
+#include "runner/picture.h"
 
 // The luma of one pixel, and the chroma of the average of up to four pixels: the definition of
 // the conversion, one pixel at a time.

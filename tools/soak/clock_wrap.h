@@ -9,7 +9,7 @@
 #include "platform/display.h"
 #include "gfx/render2d.h"
 #include "gfx/render2d_module.h"
-#include "tools/capture/offscreen_intro.h"
+#include "runner/offscreen_intro.h"
 #include "tools/soak/checking_driver.h"
 
 // The offscreen intro with both drivers behind checkers, switched between frames.

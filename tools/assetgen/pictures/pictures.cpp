@@ -9,12 +9,25 @@ namespace assetgen {
 
 const std::vector<Picture>& AllPictures() {
   static const std::vector<Picture> pictures{
-      {"plasmafont.png", DrawFont},    {"qdx_logo_ok2.png", DrawLogo},        {"bob.png", DrawBob},
-      {"mr_egg3.png", DrawEgg},        {"plasmafont2.png", DrawFontBack},     {"theend.png", DrawTheEnd},
-      {"sunflower_ani1.png", DrawSunflower}, {"wiese.png", DrawMeadow},       {"himmel.png", DrawSky},
-      {"wolke.png", DrawCloud},        {"sun.png", DrawSun},
+      {"font", "plasmafont.png", DrawFont},
+      {"logo", "qdx_logo_ok2.png", DrawLogo},
+      {"bob", "bob.png", DrawBob},
+      {"egg", "mr_egg3.png", DrawEgg},
+      {"font_back", "plasmafont2.png", DrawFontBack},
+      {"theend", "theend.png", DrawTheEnd},
+      {"sunflower", "sunflower_ani1.png", DrawSunflower},
+      {"meadow", "wiese.png", DrawMeadow},
+      {"sky", "himmel.png", DrawSky},
+      {"cloud", "wolke.png", DrawCloud},
+      {"sun", "sun.png", DrawSun},
   };
   return pictures;
+}
+
+const char* FileNameOf(const std::string& drawing) {
+  for (const Picture& p : AllPictures())
+    if (drawing == p.drawing) return p.name;
+  throw std::out_of_range("no picture called " + drawing);
 }
 
 void WritePictures(const std::string& directory) {

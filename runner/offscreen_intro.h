@@ -11,7 +11,7 @@
 
 #include "gfx/render2d_module.h"
 #include "intro/state.h"
-#include "tools/capture/picture.h"
+#include "runner/picture.h"
 
 class OffscreenPlatform;
 class Render2DDriver;

@@ -1,25 +1,10 @@
-#include "tools/capture/picture.h"
+#include "tools/capture/png_picture.h"
 
 #include <png.h>
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "tools/capture/output_file.h"
-
-Rgba Picture::At(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width || y >= height) throw std::out_of_range("pixel outside the picture");
-  const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
-  return {p[0], p[1], p[2], p[3]};
-}
-
-int64_t Picture::Count(int x0, int y0, int x1, int y1, const std::function<bool(Rgba)>& pred) const {
-  int64_t n = 0;
-  for (int y = std::max(y0, 0); y < std::min(y1, height); ++y)
-    for (int x = std::max(x0, 0); x < std::min(x1, width); ++x)
-      if (pred(At(x, y))) ++n;
-  return n;
-}
 
 namespace {
 void AppendToVector(png_structp png, png_bytep data, size_t length) {
@@ -65,16 +50,16 @@ void EncodeRgbPng(RgbaView picture, std::vector<uint8_t>& bytes) {
   png_destroy_write_struct(&png, &info);
 }
 
-std::vector<uint8_t> Picture::EncodePng() const {
-  if (Empty() || rgba.size() != size_t(width) * height * 4) throw std::runtime_error("no picture to write");
+std::vector<uint8_t> EncodePng(const Picture& picture) {
+  if (picture.Empty() || picture.rgba.size() != picture.View().Bytes()) throw std::runtime_error("no picture to write");
   std::vector<uint8_t> bytes;
-  EncodeRgbPng(View(), bytes);
+  EncodeRgbPng(picture.View(), bytes);
   return bytes;
 }
 
-bool Picture::WritePng(const std::string& path, std::string& why) const {
+bool WritePng(const Picture& picture, const std::string& path, std::string& why) {
   try {
-    const std::vector<uint8_t> bytes = EncodePng();
+    const std::vector<uint8_t> bytes = EncodePng(picture);
     WriteWholeFile(path, bytes.data(), bytes.size());
     return true;
   } catch (const std::exception& e) {

@@ -1,4 +1,4 @@
-#include "tools/capture/offscreen_intro.h"
+#include "runner/offscreen_intro.h"
 
 #include <stdexcept>
 

@@ -9,6 +9,7 @@
 #include "assets/stream.h"
 #include "gfx/pixmap_loader.h"
 #include "harness/harness.h"
+#include "tools/capture/png_picture.h"
 
 TEST(CapturePicture, PngHoldsThePixelsWithoutAlpha) {
   Picture picture;
@@ -18,7 +19,7 @@ TEST(CapturePicture, PngHoldsThePixelsWithoutAlpha) {
                   1, 2, 3, 255,     50, 50, 105, 255, 255, 255, 255, 255};
   const auto path = std::filesystem::temp_directory_path() / "capture_picture_test.png";
   std::string why;
-  ASSERT_TRUE(picture.WritePng(path.string(), why)) << why;
+  ASSERT_TRUE(WritePng(picture, path.string(), why)) << why;
 
   std::ifstream file(path, std::ios::binary);
   // The file table keeps a pointer to the bytes: they must outlive the test.
@@ -39,6 +40,6 @@ TEST(CapturePicture, PngHoldsThePixelsWithoutAlpha) {
     }
 
   Picture empty;
-  EXPECT_FALSE(empty.WritePng(path.string(), why));
+  EXPECT_FALSE(WritePng(empty, path.string(), why));
   EXPECT_FALSE(why.empty());
 }

@@ -1,4 +1,4 @@
-#include "tools/capture/picture_agreement.h"
+#include "runner/picture_agreement.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,12 +2,18 @@
 // How close two pictures of the same size are, as the drawing drivers are compared: the share of
 // pixels whose every colour channel is within 2 levels, the mean absolute difference over the
 // colour channels, and the largest difference (alpha is never shown, so it is left out).
-#include "tools/capture/picture.h"
+#include "runner/picture.h"
 
 struct PictureAgreement {
   double withinTwo = 1;
   double meanDifference = 0;
   int largest = 0;
+
+  // The drivers agree on a frame when at least this share of its pixels is within 2 levels
+  // and the mean difference stays below this many levels.
+  static constexpr double kWithinTwoGoal = 0.995;
+  static constexpr double kMeanDifferenceGoal = 0.5;
+  bool MeetsGoal() const { return withinTwo >= kWithinTwoGoal && meanDifference < kMeanDifferenceGoal; }
 };
 
 // Throws std::runtime_error for pictures of different sizes or empty ones.
