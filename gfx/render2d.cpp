@@ -44,6 +44,14 @@ void WithCurrent(F&& f) {
   if (g && d) f(*g, *d);
 }
 
+// The same for a primitive: nothing to do either when the driver draws nothing.
+template <class F>
+void DrawWithCurrent(F&& f) {
+  Render2DGraphics* g = CurrentRender2DGraphics();
+  Render2DDriver* d = CurrentRender2DDriver();
+  if (g && d && d->DrawsPrimitives()) f(*g, *d);
+}
+
 }  // namespace
 
 void SetDrawColor(int32_t red, int32_t green, int32_t blue) {
@@ -129,11 +137,11 @@ void ClearFrame() {
 }
 
 void PlotPoint(float x, float y) {
-  WithCurrent([&](Render2DGraphics& g, Render2DDriver& d) { d.DrawPoint({x + g.origin_x, y + g.origin_y}); });
+  DrawWithCurrent([&](Render2DGraphics& g, Render2DDriver& d) { d.DrawPoint({x + g.origin_x, y + g.origin_y}); });
 }
 
 void DrawLineSegment(float x, float y, float x2, float y2, int32_t drawLastPixel) {
-  WithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
+  DrawWithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
     const DrawTransform m = g.Transform();
     const float tx = x + g.origin_x, ty = y + g.origin_y;
     const float a = g.handle_x + x2 - x, b = g.handle_y + y2 - y;
@@ -148,7 +156,7 @@ void DrawLineSegment(float x, float y, float x2, float y2, int32_t drawLastPixel
 }
 
 void FillRect(float x, float y, float width, float height) {
-  WithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
+  DrawWithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
     const DeviceQuad quad = g.Transform().MapRect(g.handle_x, g.handle_y, g.handle_x + width, g.handle_y + height,
                                                   x + g.origin_x, y + g.origin_y);
     d.DrawPolygon(quad);
@@ -156,7 +164,7 @@ void FillRect(float x, float y, float width, float height) {
 }
 
 void FillOval(float x, float y, float width, float height) {
-  WithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
+  DrawWithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
     std::vector<DevicePoint>& points = PolygonScratch();
     MapOval(g.Transform(), g.handle_x, g.handle_y, g.handle_x + width, g.handle_y + height, x + g.origin_x,
             y + g.origin_y, points);

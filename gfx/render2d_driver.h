@@ -37,6 +37,10 @@ class Render2DDriver : public TGraphicsDriver {
   // The size of device space: it is mapped onto the whole display.
   virtual void SetResolution(float width, float height) = 0;
 
+  // False for a driver that draws nothing: the front end then leaves out the geometry of the
+  // primitives (and the calls below but Cls) instead of working it out for nothing.
+  virtual bool DrawsPrimitives() const { return true; }
+
   // Primitives, in device space.
   virtual void Cls() = 0;
   // Points and lines light the pixels their ends lie in: the point (10, 20) lights the pixel

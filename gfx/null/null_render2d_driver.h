@@ -20,6 +20,7 @@ class NullRender2DDriver : public Render2DDriver {
   void SetViewport(int32_t, int32_t, int32_t, int32_t) override {}
   void SetLineWidth(float) override {}
   void SetResolution(float, float) override {}
+  bool DrawsPrimitives() const override { return false; }
   void Cls() override {}
   void DrawPoint(DevicePoint) override {}
   void DrawLine(DevicePoint, DevicePoint) override {}

@@ -135,6 +135,7 @@ class OvalRecorder : public NullRender2DDriver {
     if (auto context = std::dynamic_pointer_cast<Render2DGraphics>(graphics)) context->_driver = this;
     return graphics;
   }
+  bool DrawsPrimitives() const override { return true; }
   void DrawPolygon(std::span<const DevicePoint> points) override {
     float left = points[0].x;
     for (const DevicePoint& p : points) left = std::min(left, p.x);
