@@ -11,7 +11,7 @@
 
 #include "gfx/cpu/cpu_render2d_driver.h"
 #include "platform/display.h"
-#include "gfx/gl/oval_vertices.h"
+#include "gfx/geometry.h"
 #include "platform/offscreen/offscreen_platform.h"
 #include "gfx/render2d.h"
 #include "gfx/render2d_module.h"

@@ -139,8 +139,8 @@ void DrawImageFrame(const std::shared_ptr<TImage>& image, float x, float y, int3
   const float x1 = x0 + static_cast<float>(image->width), y1 = y0 + static_cast<float>(image->height);
   const auto f = image->Frame(frame);
   if (!f) return;
-  f->Draw(x0, y0, x1, y1, x + g->origin_x, y + g->origin_y, 0.0f, 0.0f, static_cast<float>(image->width),
-          static_cast<float>(image->height));
+  f->Draw(g->Transform().MapRect(x0, y0, x1, y1, x + g->origin_x, y + g->origin_y), 0.0f, 0.0f,
+          static_cast<float>(image->width), static_cast<float>(image->height));
 }
 
 int32_t GetImageWidth(const std::shared_ptr<TImage>& image) { return image ? image->width : 0; }

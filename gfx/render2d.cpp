@@ -2,6 +2,9 @@
 // current context (no display, or after ClearCurrent) every call does nothing.
 #include "gfx/render2d.h"
 
+#include <vector>
+
+#include "gfx/geometry.h"
 #include "gfx/render2d_graphics.h"
 #include "support/numeric.h"
 
@@ -18,14 +21,19 @@ const Render2DGraphics& StateForReading() {
   return g ? *g : Fallback();
 }
 
-void UpdateMatrix(Render2DGraphics& g, Render2DDriver& d) {
+void UpdateMatrix(Render2DGraphics& g) {
   const double s = SinDegrees(g.tform_rot);
   const double c = CosDegrees(g.tform_rot);
   g.tform_ix = static_cast<float>(c * g.tform_scale_x);
   g.tform_iy = static_cast<float>(-s * g.tform_scale_y);
   g.tform_jx = static_cast<float>(s * g.tform_scale_x);
   g.tform_jy = static_cast<float>(c * g.tform_scale_y);
-  d.SetTransform(g.tform_ix, g.tform_iy, g.tform_jx, g.tform_jy);
+}
+
+// The vertices of the polygon being drawn, kept between calls so drawing allocates nothing.
+std::vector<DevicePoint>& PolygonScratch() {
+  static std::vector<DevicePoint> points;
+  return points;
 }
 
 // Runs f on the current context and driver; does nothing when there are none.
@@ -36,6 +44,14 @@ void WithCurrent(F&& f) {
   if (g && d) f(*g, *d);
 }
 
+// The same for a primitive: nothing to do either when the driver draws nothing.
+template <class F>
+void DrawWithCurrent(F&& f) {
+  Render2DGraphics* g = CurrentRender2DGraphics();
+  Render2DDriver* d = CurrentRender2DDriver();
+  if (g && d && d->DrawsPrimitives()) f(*g, *d);
+}
+
 }  // namespace
 
 void SetDrawColor(int32_t red, int32_t green, int32_t blue) {
@@ -43,14 +59,14 @@ void SetDrawColor(int32_t red, int32_t green, int32_t blue) {
     g.color_red = red;
     g.color_green = green;
     g.color_blue = blue;
-    d.SetColor(red, green, blue);
+    d.SetPaint(g.Paint());
   });
 }
 
 void SetDrawAlpha(float alpha) {
   WithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
     g.color_alpha = alpha;
-    d.SetAlpha(alpha);
+    d.SetPaint(g.Paint());
   });
 }
 
@@ -66,7 +82,7 @@ void SetClearColor(int32_t red, int32_t green, int32_t blue) {
     g.clscolor_red = red;
     g.clscolor_green = green;
     g.clscolor_blue = blue;
-    d.SetClsColor(red, green, blue);
+    d.SetClsColor(ColorByte(red), ColorByte(green), ColorByte(blue));
   });
 }
 
@@ -78,17 +94,17 @@ void SetDrawLineWidth(float width) {
 }
 
 void SetDrawRotation(float degrees) {
-  WithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
+  WithCurrent([&](Render2DGraphics& g, Render2DDriver&) {
     g.tform_rot = degrees;
-    UpdateMatrix(g, d);
+    UpdateMatrix(g);
   });
 }
 
 void SetDrawScale(float scaleX, float scaleY) {
-  WithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
+  WithCurrent([&](Render2DGraphics& g, Render2DDriver&) {
     g.tform_scale_x = scaleX;
     g.tform_scale_y = scaleY;
-    UpdateMatrix(g, d);
+    UpdateMatrix(g);
   });
 }
 
@@ -121,33 +137,38 @@ void ClearFrame() {
 }
 
 void PlotPoint(float x, float y) {
-  WithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
-    d.Plot(x + g.origin_x, y + g.origin_y);
-  });
+  DrawWithCurrent([&](Render2DGraphics& g, Render2DDriver& d) { d.DrawPoint({x + g.origin_x, y + g.origin_y}); });
 }
 
 void DrawLineSegment(float x, float y, float x2, float y2, int32_t drawLastPixel) {
-  WithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
+  DrawWithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
+    const DrawTransform m = g.Transform();
     const float tx = x + g.origin_x, ty = y + g.origin_y;
     const float a = g.handle_x + x2 - x, b = g.handle_y + y2 - y;
-    d.DrawLine(g.handle_x, g.handle_y, a, b, tx, ty);
-    // GL line rasterisation leaves the end pixel out; plot it where the transform puts it.
+    d.DrawLine(m.Map(g.handle_x, g.handle_y, tx, ty), m.Map(a, b, tx, ty));
+    // Lines leave their end pixel out; plot it where the transform puts the end. The position
+    // and the origin are added to it one after the other, in double.
     if (drawLastPixel != 0) {
-      d.Plot(static_cast<float>(double(a) * g.tform_ix + double(b) * g.tform_iy + x + g.origin_x),
-             static_cast<float>(double(a) * g.tform_jx + double(b) * g.tform_jy + y + g.origin_y));
+      d.DrawPoint({static_cast<float>(m.LinearX(a, b) + x + g.origin_x),
+                   static_cast<float>(m.LinearY(a, b) + y + g.origin_y)});
     }
   });
 }
 
 void FillRect(float x, float y, float width, float height) {
-  WithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
-    d.DrawRect(g.handle_x, g.handle_y, g.handle_x + width, g.handle_y + height, x + g.origin_x, y + g.origin_y);
+  DrawWithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
+    const DeviceQuad quad = g.Transform().MapRect(g.handle_x, g.handle_y, g.handle_x + width, g.handle_y + height,
+                                                  x + g.origin_x, y + g.origin_y);
+    d.DrawPolygon(quad);
   });
 }
 
 void FillOval(float x, float y, float width, float height) {
-  WithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
-    d.DrawOval(g.handle_x, g.handle_y, g.handle_x + width, g.handle_y + height, x + g.origin_x, y + g.origin_y);
+  DrawWithCurrent([&](Render2DGraphics& g, Render2DDriver& d) {
+    std::vector<DevicePoint>& points = PolygonScratch();
+    MapOval(g.Transform(), g.handle_x, g.handle_y, g.handle_x + width, g.handle_y + height, x + g.origin_x,
+            y + g.origin_y, points);
+    d.DrawPolygon(points);
   });
 }
 

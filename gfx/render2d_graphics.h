@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/graphics.h"
+#include "gfx/geometry.h"
 #include "gfx/render2d_driver.h"
+#include "platform/graphics.h"
 
 class Render2DGraphics : public TGraphics, public std::enable_shared_from_this<Render2DGraphics> {
   struct Token {
@@ -46,6 +47,12 @@ class Render2DGraphics : public TGraphics, public std::enable_shared_from_this<R
   std::shared_ptr<TGraphics> _graphics;
   Render2DDriver* _driver = nullptr;  // drivers live for the whole process
   int32_t _setup = 0;
+
+  DrawTransform Transform() const { return {tform_ix, tform_iy, tform_jx, tform_jy}; }
+  // The colour and alpha as stored, clamped to the bytes they are drawn with.
+  PaintColor Paint() const {
+    return {ColorByte(color_red), ColorByte(color_green), ColorByte(color_blue), AlphaByte(color_alpha)};
+  }
 };
 
 // The current drawing context and driver as plain pointers for the front end; null when none.

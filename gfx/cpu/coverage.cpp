@@ -345,23 +345,43 @@ bool MeasureConvexPolygon(std::span<const FixedPoint> v, PolygonExtent& e) {
     return true;
   }
   int sign = 0, yTurns = 0, lastDy = 0, firstDy = 0;
+  bool turnsBack = false;
   int32_t ymin = v[0].y, ymax = v[0].y;
   uint32_t top = 0, bottom = 0;
   // Twice the area as the sum over the edges, in wrapping arithmetic: the partial sums may leave
   // 64 bits, the total (below 2^60) is exact, and equals the fan's.
   uint64_t area = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const size_t j = i + 1 < n ? i + 1 : 0, k = j + 1 < n ? j + 1 : 0;
-    const FixedPoint& a = v[i];
-    const FixedPoint& b = v[j];
-    const FixedPoint& c = v[k];
-    const int64_t cross = (int64_t(b.x) - a.x) * (int64_t(c.y) - b.y) - (int64_t(b.y) - a.y) * (int64_t(c.x) - b.x);
-    const int s = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
-    if (s != 0) {
+  // The turn from each edge of some length to the next: a repeated vertex (an edge of no
+  // length) turns nowhere, so it must not hide the turn between the edges on either side of it.
+  int64_t firstX = 0, firstY = 0, lastX = 0, lastY = 0;
+  bool anyEdge = false;
+  const auto turn = [&](int64_t x, int64_t y) {
+    const int64_t cross = lastX * y - lastY * x;
+    if (cross != 0) {
+      const int s = cross > 0 ? 1 : -1;
       if (sign != 0 && s != sign) return false;
       sign = s;
+    } else if (lastX * x + lastY * y < 0) {
+      turnsBack = true;
     }
-    const int dy = b.y > a.y ? 1 : (b.y < a.y ? -1 : 0);
+    return true;
+  };
+  for (size_t i = 0; i < n; ++i) {
+    const FixedPoint& a = v[i];
+    const FixedPoint& b = v[i + 1 < n ? i + 1 : 0];
+    const int64_t ex = int64_t(b.x) - a.x, ey = int64_t(b.y) - a.y;
+    if (ex != 0 || ey != 0) {
+      if (!anyEdge) {
+        firstX = ex;
+        firstY = ey;
+        anyEdge = true;
+      } else if (!turn(ex, ey)) {
+        return false;
+      }
+      lastX = ex;
+      lastY = ey;
+    }
+    const int dy = ey > 0 ? 1 : (ey < 0 ? -1 : 0);
     if (dy != 0) {
       if (lastDy != 0 && dy != lastDy) ++yTurns;
       if (firstDy == 0) firstDy = dy;
@@ -377,8 +397,11 @@ bool MeasureConvexPolygon(std::span<const FixedPoint> v, PolygonExtent& e) {
     }
     area += uint64_t(int64_t(a.x)) * uint64_t(int64_t(b.y)) - uint64_t(int64_t(b.x)) * uint64_t(int64_t(a.y));
   }
+  if (anyEdge && !turn(firstX, firstY)) return false;
   if (lastDy != 0 && firstDy != 0 && lastDy != firstDy) ++yTurns;
-  if (yTurns > 2) return false;
+  // Turning one way only, an outline whose direction goes up and down more than once each goes
+  // round more than once. Without any turn its vertices lie on one line.
+  if (sign != 0 && (turnsBack || yTurns > 2)) return false;
   e = PolygonExtent{};
   e.ymin = ymin;
   e.ymax = ymax;

@@ -86,8 +86,11 @@ void FillConvexPolygon(std::span<const FixedPoint> v, const PixelRect& clip, std
 void FillPolygonFan(std::span<const FixedPoint> v, const PixelRect& clip, std::span<int32_t> scratch,
                     SpanSink& sink);
 // True when the polygon is convex and simple, so that one fill covers what its fan would, and
-// then `extent` is MeasurePolygon's, found in the same pass over the vertices. Coordinates must
-// lie within 2^28 subpixels of the origin, as snapped ones do.
+// then `extent` is MeasurePolygon's, found in the same pass over the vertices. Convex means: the
+// outline, with repeated vertices passed over, turns one way only, never turns back along itself,
+// and goes round once (its direction goes up and down once each). Straight-on vertices are
+// allowed; so is a polygon whose vertices all lie on one line (it covers nothing either way).
+// Coordinates must lie within 2^28 subpixels of the origin, as snapped ones do.
 bool MeasureConvexPolygon(std::span<const FixedPoint> v, PolygonExtent& extent);
 
 // A 1-pixel line from a to b by the diamond-exit rule: the pixel whose diamond holds b is left

@@ -59,11 +59,9 @@ CpuImageFrame::~CpuImageFrame() {
   if (texture_.use_count() > 1) texture_->TakeCopy();
 }
 
-void CpuImageFrame::Draw(float x0, float y0, float x1, float y1, float tx, float ty, float sx, float sy, float sw,
-                         float sh) {
+void CpuImageFrame::Draw(const DeviceQuad& corners, float sx, float sy, float sw, float sh) {
   // The same texture coordinates as the GL frame: source pixels over the texture's size.
   const float uscale = 1.0f / static_cast<float>(texture_->width);
   const float vscale = 1.0f / static_cast<float>(texture_->height);
-  driver_->DrawTextured(texture_, x0, y0, x1, y1, tx, ty, sx * uscale, sy * vscale, (sx + sw) * uscale,
-                        (sy + sh) * vscale);
+  driver_->DrawTextured(texture_, TextureSource(corners, sx, sy, sw, sh, uscale, vscale));
 }

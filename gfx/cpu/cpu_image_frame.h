@@ -25,8 +25,7 @@ class CpuImageFrame : public TImageFrame {
   CpuImageFrame(const CpuImageFrame&) = delete;
   CpuImageFrame& operator=(const CpuImageFrame&) = delete;
 
-  void Draw(float x0, float y0, float x1, float y1, float tx, float ty, float sx, float sy, float sw,
-            float sh) override;
+  void Draw(const DeviceQuad& corners, float sx, float sy, float sw, float sh) override;
 
   const cpu::Texture& Texture() const { return *texture_; }
 

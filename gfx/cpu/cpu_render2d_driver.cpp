@@ -8,7 +8,6 @@
 
 #include "gfx/cpu/cpu_image_frame.h"
 #include "gfx/cpu/paint.h"
-#include "gfx/gl/oval_vertices.h"
 #include "platform/window_graphics.h"
 #include "gfx/pixmap.h"
 #include "gfx/render2d.h"
@@ -16,8 +15,6 @@
 #include "support/numeric.h"
 
 namespace {
-
-uint8_t ClampByte(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
 
 // Window coordinates beyond this are clipped before snapping (far outside any frame, so the
 // pixels do not change; the rasteriser's arithmetic stays within 64 bits).
@@ -165,33 +162,16 @@ std::shared_ptr<TImageFrame> CpuRender2DDriver::CreateFrameFromPixmap(const std:
 
 void CpuRender2DDriver::SetBlend(int32_t mode) { blend_ = mode; }
 
-void CpuRender2DDriver::SetAlpha(float alpha) {
-  // NaN clamps to 0 (std::clamp would pass it through, and converting NaN is undefined).
-  const double a = std::isnan(alpha) ? 0.0 : std::clamp(double(alpha), 0.0, 1.0);
-  color_[3] = static_cast<uint8_t>(TruncateToInt(a * 255.0));
-}
+void CpuRender2DDriver::SetPaint(PaintColor paint) { paint_ = paint; }
 
-void CpuRender2DDriver::SetColor(int32_t red, int32_t green, int32_t blue) {
-  color_[0] = ClampByte(red);
-  color_[1] = ClampByte(green);
-  color_[2] = ClampByte(blue);
-}
-
-void CpuRender2DDriver::SetClsColor(int32_t red, int32_t green, int32_t blue) {
-  clsColor_ = cpu::PackRgba(ClampByte(red), ClampByte(green), ClampByte(blue), 255);
+void CpuRender2DDriver::SetClsColor(uint8_t red, uint8_t green, uint8_t blue) {
+  clsColor_ = cpu::PackRgba(red, green, blue, 255);
 }
 
 void CpuRender2DDriver::SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
   const int64_t x1 = int64_t(x) + std::max(width, 0), y1 = int64_t(y) + std::max(height, 0);
   clip_ = {std::clamp(x, 0, width_), std::clamp(y, 0, height_), static_cast<int32_t>(std::clamp<int64_t>(x1, 0, width_)),
            static_cast<int32_t>(std::clamp<int64_t>(y1, 0, height_))};
-}
-
-void CpuRender2DDriver::SetTransform(float ix, float iy, float jx, float jy) {
-  ix_ = ix;
-  iy_ = iy;
-  jx_ = jx;
-  jy_ = jy;
 }
 
 void CpuRender2DDriver::SetLineWidth(float width) { lineWidth_ = width; }
@@ -215,12 +195,7 @@ CpuRender2DDriver::WindowPoint CpuRender2DDriver::ToWindow(float x, float y) con
   return {wx, float(height_) - wy};
 }
 
-CpuRender2DDriver::WindowPoint CpuRender2DDriver::Mapped(float x, float y, float tx, float ty) const {
-  return ToWindow(static_cast<float>(double(x) * ix_ + double(y) * iy_ + tx),
-                  static_cast<float>(double(x) * jx_ + double(y) * jy_ + ty));
-}
-
-uint32_t CpuRender2DDriver::Color() const { return cpu::PackRgba(color_[0], color_[1], color_[2], color_[3]); }
+uint32_t CpuRender2DDriver::Color() const { return cpu::PackRgba(paint_.red, paint_.green, paint_.blue, paint_.alpha); }
 
 cpu::Command CpuRender2DDriver::Paint(cpu::Command::Kind kind) const {
   cpu::Command c;
@@ -244,19 +219,24 @@ bool Snap(float x, float yDown, int32_t height, cpu::FixedPoint& out) {
 
 }  // namespace
 
-void CpuRender2DDriver::RecordPolygon(const WindowPoint* points, size_t count, cpu::Command command,
+template <class WindowAt>
+void CpuRender2DDriver::RecordPolygon(size_t count, const WindowAt& window, cpu::Command command,
                                       const std::shared_ptr<const cpu::Texture>& texture) {
   if (count < 3 || clip_.Empty() || !current_) return;
   std::vector<cpu::FixedPoint>& fixed = fixedScratch_;
   fixed.resize(count);
   bool snapped = true;
-  for (size_t i = 0; i < count && snapped; ++i) snapped = Snap(points[i].x, points[i].y, height_, fixed[i]);
+  for (size_t i = 0; i < count && snapped; ++i) {
+    const WindowPoint p = window(i);
+    snapped = Snap(p.x, p.y, height_, fixed[i]);
+  }
   if (!snapped) {
     // Beyond the guard band or not finite: clip what is finite, in double, then snap.
     std::vector<Point2> poly;
     for (size_t i = 0; i < count; ++i) {
-      if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y)) return;
-      poly.push_back({points[i].x, points[i].y});
+      const WindowPoint p = window(i);
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+      poly.push_back({p.x, p.y});
     }
     poly = ClipToGuard(std::move(poly));
     fixed.resize(poly.size());
@@ -281,9 +261,11 @@ void CpuRender2DDriver::Cls() {
   AfterRecord();
 }
 
-void CpuRender2DDriver::Plot(float x, float y) {
+// The rasteriser follows GL's rules, which sample points and lines at pixel centres: the half
+// pixel puts a point given at a pixel's corner on that pixel's centre, as the GL driver does.
+void CpuRender2DDriver::DrawPoint(DevicePoint point) {
   if (!current_ || clip_.Empty()) return;
-  const WindowPoint p = ToWindow(x + 0.5f, y + 0.5f);
+  const WindowPoint p = ToWindow(point.x + 0.5f, point.y + 0.5f);
   cpu::FixedPoint v;
   if (!Snap(p.x, p.y, height_, v)) return;
   BeforeRecord();
@@ -291,12 +273,10 @@ void CpuRender2DDriver::Plot(float x, float y) {
   AfterRecord();
 }
 
-void CpuRender2DDriver::DrawLine(float x0, float y0, float x1, float y1, float tx, float ty) {
+void CpuRender2DDriver::DrawLine(DevicePoint from, DevicePoint to) {
   if (!current_ || clip_.Empty()) return;
-  const WindowPoint a = ToWindow(static_cast<float>(double(x0) * ix_ + double(y0) * iy_ + tx) + 0.5f,
-                                 static_cast<float>(double(x0) * jx_ + double(y0) * jy_ + ty) + 0.5f);
-  const WindowPoint b = ToWindow(static_cast<float>(double(x1) * ix_ + double(y1) * iy_ + tx) + 0.5f,
-                                 static_cast<float>(double(x1) * jx_ + double(y1) * jy_ + ty) + 0.5f);
+  const WindowPoint a = ToWindow(from.x + 0.5f, from.y + 0.5f);
+  const WindowPoint b = ToWindow(to.x + 0.5f, to.y + 0.5f);
   // Lines wider than a pixel (rounded to whole pixels, as without smoothing) are the
   // parallelogram that spans `width` pixels across the line's minor axis.
   const float width = std::isfinite(lineWidth_) ? std::max(1.0f, std::round(lineWidth_)) : 1.0f;
@@ -304,10 +284,10 @@ void CpuRender2DDriver::DrawLine(float x0, float y0, float x1, float y1, float t
     const float h = width * 0.5f;
     if (std::fabs(b.x - a.x) >= std::fabs(b.y - a.y)) {
       const WindowPoint quad[4] = {{a.x, a.y - h}, {b.x, b.y - h}, {b.x, b.y + h}, {a.x, a.y + h}};
-      RecordPolygon(quad, 4, Paint(cpu::Command::Kind::Polygon));
+      RecordPolygon(4, [&](size_t i) { return quad[i]; }, Paint(cpu::Command::Kind::Polygon));
     } else {
       const WindowPoint quad[4] = {{a.x - h, a.y}, {b.x - h, b.y}, {b.x + h, b.y}, {a.x + h, a.y}};
-      RecordPolygon(quad, 4, Paint(cpu::Command::Kind::Polygon));
+      RecordPolygon(4, [&](size_t i) { return quad[i]; }, Paint(cpu::Command::Kind::Polygon));
     }
     return;
   }
@@ -340,60 +320,35 @@ void CpuRender2DDriver::DrawLine(float x0, float y0, float x1, float y1, float t
   AfterRecord();
 }
 
-void CpuRender2DDriver::DrawRect(float x0, float y0, float x1, float y1, float tx, float ty) {
-  const WindowPoint quad[4] = {Mapped(x0, y0, tx, ty), Mapped(x1, y0, tx, ty), Mapped(x1, y1, tx, ty),
-                               Mapped(x0, y1, tx, ty)};
-  RecordPolygon(quad, 4, Paint(cpu::Command::Kind::Polygon));
-}
-
-void CpuRender2DDriver::DrawOval(float x0, float y0, float x1, float y1, float tx, float ty) {
+void CpuRender2DDriver::DrawPolygon(std::span<const DevicePoint> points) {
   if (!current_ || clip_.Empty()) return;
-  const float xr = (x1 - x0) * 0.5f;
-  const float yr = (y1 - y0) * 0.5f;
-  const int32_t n = OvalVertexCount(xr, yr);
-  const float cx = x0 + xr, cy = y0 + yr;
-  std::vector<WindowPoint>& points = pointScratch_;
-  points.resize(static_cast<size_t>(n));
-  const auto place = [&](const UnitCirclePoint& p) {
-    const double x = cx + p.cos * xr;
-    const double y = cy - p.sin * yr;
-    return ToWindow(static_cast<float>(x * ix_ + y * iy_ + tx), static_cast<float>(x * jx_ + y * jy_ + ty));
-  };
-  // One plain loop over the cached circle, which the compiler can keep in registers.
-  if (const auto circle = UnitCircle(n); !circle.empty()) {
-    for (size_t i = 0; i < circle.size(); ++i) points[i] = place(circle[i]);
-  } else {
-    for (int32_t i = 0; i < n; ++i) points[static_cast<size_t>(i)] = place(UnitCirclePointAt(i, n));
-  }
-  RecordPolygon(points.data(), points.size(), Paint(cpu::Command::Kind::Polygon));
+  RecordPolygon(
+      points.size(), [&](size_t i) { return ToWindow(points[i].x, points[i].y); },
+      Paint(cpu::Command::Kind::Polygon));
 }
 
-void CpuRender2DDriver::DrawPoly(std::span<const float> xy, float handleX, float handleY, float tx, float ty) {
-  if (xy.size() < 6 || xy.size() % 2 != 0) return;
-  std::vector<WindowPoint>& points = pointScratch_;
-  points.clear();
-  for (size_t k = 0; k < xy.size(); k += 2) points.push_back(Mapped(xy[k] + handleX, xy[k + 1] + handleY, tx, ty));
-  RecordPolygon(points.data(), points.size(), Paint(cpu::Command::Kind::Polygon));
-}
-
-void CpuRender2DDriver::DrawTextured(const std::shared_ptr<const cpu::Texture>& texture, float x0, float y0,
-                                     float x1, float y1, float tx, float ty, float s0, float t0, float s1,
-                                     float t1) {
+void CpuRender2DDriver::DrawTextured(const std::shared_ptr<const cpu::Texture>& texture, const TexturedQuad& corners) {
   if (!current_ || clip_.Empty()) return;
-  const WindowPoint quad[4] = {Mapped(x0, y0, tx, ty), Mapped(x1, y0, tx, ty), Mapped(x1, y1, tx, ty),
-                               Mapped(x0, y1, tx, ty)};
+  WindowPoint quad[4];
+  for (size_t i = 0; i < 4; ++i) quad[i] = ToWindow(corners[i].at.x, corners[i].at.y);
   // Texture coordinates are affine over the quad (it is a parallelogram): solve for the
   // texel position as a function of the screen position from three corners.
   const double e1x = double(quad[1].x) - quad[0].x, e1y = double(quad[1].y) - quad[0].y;
   const double e2x = double(quad[3].x) - quad[0].x, e2y = double(quad[3].y) - quad[0].y;
   const double det = e1x * e2y - e1y * e2x;
   if (det == 0.0 || !std::isfinite(det)) return;
-  const double u0 = double(s0 * float(texture->width)), u1 = double(s1 * float(texture->width));
-  const double v0 = double(t0 * float(texture->height)), v1 = double(t1 * float(texture->height));
+  // Texel positions at the three corners, and their changes along the two edges.
+  const auto texel = [&](const TexturedVertex& v) {
+    return std::pair{double(v.s * float(texture->width)), double(v.t * float(texture->height))};
+  };
+  const auto [u0, v0] = texel(corners[0]);
+  const auto [u1, v1] = texel(corners[1]);
+  const auto [u3, v3] = texel(corners[3]);
+  const double du1 = u1 - u0, dv1 = v1 - v0, du3 = u3 - u0, dv3 = v3 - v0;
   cpu::Command c = Paint(cpu::Command::Kind::TexturedPolygon);
   // Screen (y down) first, then turned into GL's window terms (y up from the bottom edge).
-  const double ux = (u1 - u0) * e2y / det, uy = -(u1 - u0) * e2x / det;
-  const double vx = -(v1 - v0) * e1y / det, vy = (v1 - v0) * e1x / det;
+  const double ux = (du1 * e2y - du3 * e1y) / det, uy = (du3 * e1x - du1 * e2x) / det;
+  const double vx = (dv1 * e2y - dv3 * e1y) / det, vy = (dv3 * e1x - dv1 * e2x) / det;
   const double ua = u0 - ux * quad[0].x - uy * quad[0].y, va = v0 - vx * quad[0].x - vy * quad[0].y;
   cpu::TexelMapping& m = c.mapping;
   m.height = height_;
@@ -403,7 +358,7 @@ void CpuRender2DDriver::DrawTextured(const std::shared_ptr<const cpu::Texture>& 
   m.v0 = float(va + vy * height_);
   m.vx = float(vx);
   m.vy = float(-vy);
-  RecordPolygon(quad, 4, c, texture);
+  RecordPolygon(4, [&](size_t i) { return quad[i]; }, c, texture);
 }
 
 void CpuRender2DDriver::DrawPixmap(const TPixmap& pixmap, int32_t x, int32_t y) {

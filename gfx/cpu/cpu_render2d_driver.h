@@ -37,26 +37,21 @@ class CpuRender2DDriver : public Render2DDriver {
   std::shared_ptr<TImageFrame> CreateFrameFromPixmap(const std::shared_ptr<TPixmap>& pixmap,
                                                      int32_t flags) override;
   void SetBlend(int32_t mode) override;
-  void SetAlpha(float alpha) override;
-  void SetColor(int32_t red, int32_t green, int32_t blue) override;
-  void SetClsColor(int32_t red, int32_t green, int32_t blue) override;
+  void SetPaint(PaintColor paint) override;
+  void SetClsColor(uint8_t red, uint8_t green, uint8_t blue) override;
   void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) override;
-  void SetTransform(float ix, float iy, float jx, float jy) override;
   void SetLineWidth(float width) override;
   void Cls() override;
-  void Plot(float x, float y) override;
-  void DrawLine(float x0, float y0, float x1, float y1, float tx, float ty) override;
-  void DrawRect(float x0, float y0, float x1, float y1, float tx, float ty) override;
-  void DrawOval(float x0, float y0, float x1, float y1, float tx, float ty) override;
-  void DrawPoly(std::span<const float> xy, float handleX, float handleY, float tx, float ty) override;
+  void DrawPoint(DevicePoint p) override;
+  void DrawLine(DevicePoint a, DevicePoint b) override;
+  void DrawPolygon(std::span<const DevicePoint> points) override;
   void DrawPixmap(const TPixmap& pixmap, int32_t x, int32_t y) override;
   std::shared_ptr<TPixmap> GrabPixmap(int32_t x, int32_t y, int32_t width, int32_t height) override;
   void SetResolution(float width, float height) override;
 
-  // A textured quad from an image frame: corners in local coordinates, texture coordinates in
-  // 0..1 of the texture.
-  void DrawTextured(const std::shared_ptr<const cpu::Texture>& texture, float x0, float y0, float x1, float y1,
-                    float tx, float ty, float s0, float t0, float s1, float t1);
+  // A textured quad from an image frame. Its texture coordinates are affine over it (it is a
+  // parallelogram), so three of its corners decide them.
+  void DrawTextured(const std::shared_ptr<const cpu::Texture>& texture, const TexturedQuad& quad);
 
   ~CpuRender2DDriver() override;
   // Draws everything recorded so far into the frame.
@@ -82,13 +77,14 @@ class CpuRender2DDriver : public Render2DDriver {
   void FailNextFrame(const std::string& why) { failNext_ = why; }
 
  private:
-  // Window coordinates (pixel edges at whole numbers, y down) of a local point.
+  // Window coordinates (pixel edges at whole numbers, y down) of a device point.
   struct WindowPoint {
     float x, y;
   };
   WindowPoint ToWindow(float x, float y) const;
-  WindowPoint Mapped(float x, float y, float tx, float ty) const;
-  void RecordPolygon(const WindowPoint* points, size_t count, cpu::Command command,
+  // Records the polygon of `count` points whose window coordinates window(i) gives.
+  template <class WindowAt>
+  void RecordPolygon(size_t count, const WindowAt& window, cpu::Command command,
                      const std::shared_ptr<const cpu::Texture>& texture = nullptr);
   cpu::Command Paint(cpu::Command::Kind kind) const;
   // Before recording a command: the first of a frame sets the drawing threads going.
@@ -108,12 +104,10 @@ class CpuRender2DDriver : public Render2DDriver {
   std::string failNext_, failing_;
   std::exception_ptr deferredFailure_;
   // Reused by every primitive recorded, so recording allocates nothing once warm.
-  std::vector<WindowPoint> pointScratch_;
   std::vector<cpu::FixedPoint> fixedScratch_;
 
   // Drawing state.
-  float ix_ = 1.0f, iy_ = 0.0f, jx_ = 0.0f, jy_ = 1.0f;
-  uint8_t color_[4] = {255, 255, 255, 255};
+  PaintColor paint_;
   uint32_t clsColor_ = 0xFF000000u;
   int32_t blend_ = 0;
   float lineWidth_ = 1.0f;

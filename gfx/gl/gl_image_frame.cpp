@@ -93,20 +93,6 @@ TGLImageFrame::~TGLImageFrame() {
   seq = 0;
 }
 
-void TGLImageFrame::Draw(float x0, float y0, float x1, float y1, float tx, float ty, float sx, float sy, float sw,
-                         float sh) {
-  const float s0 = sx * uscale, t0 = sy * vscale;
-  const float s1 = (sx + sw) * uscale, t1 = (sy + sh) * vscale;
-  const GLRender2DDriver& d = *driver_;
-  driver_->EnableTexturing(name);
-  glBegin(GL_QUADS);
-  glTexCoord2f(s0, t0);
-  glVertex2f(d.MapX(x0, y0, tx), d.MapY(x0, y0, ty));
-  glTexCoord2f(s1, t0);
-  glVertex2f(d.MapX(x1, y0, tx), d.MapY(x1, y0, ty));
-  glTexCoord2f(s1, t1);
-  glVertex2f(d.MapX(x1, y1, tx), d.MapY(x1, y1, ty));
-  glTexCoord2f(s0, t1);
-  glVertex2f(d.MapX(x0, y1, tx), d.MapY(x0, y1, ty));
-  glEnd();
+void TGLImageFrame::Draw(const DeviceQuad& corners, float sx, float sy, float sw, float sh) {
+  driver_->DrawTexturedQuad(name, TextureSource(corners, sx, sy, sw, sh, uscale, vscale));
 }

@@ -19,8 +19,7 @@ class TGLImageFrame : public TImageFrame {
   // Deletes the texture only while the context that made it still exists.
   ~TGLImageFrame() override;
 
-  void Draw(float x0, float y0, float x1, float y1, float tx, float ty, float sx, float sy, float sw,
-            float sh) override;
+  void Draw(const DeviceQuad& corners, float sx, float sy, float sw, float sh) override;
 
   float u0 = 0.0f, v0 = 0.0f, u1 = 0.0f, v1 = 0.0f;
   float uscale = 0.0f, vscale = 0.0f;

@@ -8,18 +8,11 @@
 #include <vector>
 
 #include "gfx/gl/gl_image_frame.h"
-#include "gfx/gl/oval_vertices.h"
 #include "platform/window_graphics.h"
 #include "gfx/pixmap.h"
 #include "gfx/render2d.h"
 #include "gfx/render2d_graphics.h"
 #include "support/numeric.h"
-
-namespace {
-
-uint8_t ClampByte(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
-
-}  // namespace
 
 std::string GLRendererName() {
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -131,24 +124,10 @@ void GLRender2DDriver::SendColor(const std::array<uint8_t, 4>& bytes) {
   glColor4ub(bytes[0], bytes[1], bytes[2], bytes[3]);
 }
 
-void GLRender2DDriver::SetAlpha(float alpha) {
-  // NaN clamps to 0 (std::clamp would pass it through, and converting NaN is undefined).
-  const double a = std::isnan(alpha) ? 0.0 : std::clamp(double(alpha), 0.0, 1.0);
-  auto bytes = colorBytes_;
-  bytes[3] = static_cast<uint8_t>(TruncateToInt(a * 255.0));
-  SendColor(bytes);
-}
+void GLRender2DDriver::SetPaint(PaintColor paint) { SendColor({paint.red, paint.green, paint.blue, paint.alpha}); }
 
-void GLRender2DDriver::SetColor(int32_t red, int32_t green, int32_t blue) {
-  auto bytes = colorBytes_;
-  bytes[0] = ClampByte(red);
-  bytes[1] = ClampByte(green);
-  bytes[2] = ClampByte(blue);
-  SendColor(bytes);
-}
-
-void GLRender2DDriver::SetClsColor(int32_t red, int32_t green, int32_t blue) {
-  glClearColor(ClampByte(red) / 255.0f, ClampByte(green) / 255.0f, ClampByte(blue) / 255.0f, 1.0f);
+void GLRender2DDriver::SetClsColor(uint8_t red, uint8_t green, uint8_t blue) {
+  glClearColor(red / 255.0f, green / 255.0f, blue / 255.0f, 1.0f);
 }
 
 void GLRender2DDriver::SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -161,69 +140,41 @@ void GLRender2DDriver::SetViewport(int32_t x, int32_t y, int32_t width, int32_t 
   glScissor(x, height_ - y - height, std::max(width, 0), std::max(height, 0));
 }
 
-void GLRender2DDriver::SetTransform(float ix, float iy, float jx, float jy) {
-  ix_ = ix;
-  iy_ = iy;
-  jx_ = jx;
-  jy_ = jy;
-}
-
 void GLRender2DDriver::SetLineWidth(float width) { glLineWidth(width); }
 
 void GLRender2DDriver::Cls() { glClear(GL_COLOR_BUFFER_BIT); }
 
-void GLRender2DDriver::Plot(float x, float y) {
+// GL lights the pixels whose centres a point's square or a line's diamond-exit test picks; the
+// half pixel puts a point given at a pixel's corner on that pixel's centre.
+void GLRender2DDriver::DrawPoint(DevicePoint p) {
   DisableTexturing();
   glBegin(GL_POINTS);
-  glVertex2f(x + 0.5f, y + 0.5f);
+  glVertex2f(p.x + 0.5f, p.y + 0.5f);
   glEnd();
 }
 
-void GLRender2DDriver::DrawLine(float x0, float y0, float x1, float y1, float tx, float ty) {
+void GLRender2DDriver::DrawLine(DevicePoint a, DevicePoint b) {
   DisableTexturing();
   glBegin(GL_LINES);
-  glVertex2f(MapX(x0, y0, tx) + 0.5f, MapY(x0, y0, ty) + 0.5f);
-  glVertex2f(MapX(x1, y1, tx) + 0.5f, MapY(x1, y1, ty) + 0.5f);
+  glVertex2f(a.x + 0.5f, a.y + 0.5f);
+  glVertex2f(b.x + 0.5f, b.y + 0.5f);
   glEnd();
 }
 
-void GLRender2DDriver::DrawRect(float x0, float y0, float x1, float y1, float tx, float ty) {
+void GLRender2DDriver::DrawPolygon(std::span<const DevicePoint> points) {
+  if (points.size() < 3) return;
   DisableTexturing();
+  glBegin(GL_POLYGON);
+  for (const DevicePoint& p : points) glVertex2f(p.x, p.y);
+  glEnd();
+}
+
+void GLRender2DDriver::DrawTexturedQuad(uint32_t texture, const TexturedQuad& quad) {
+  EnableTexturing(texture);
   glBegin(GL_QUADS);
-  glVertex2f(MapX(x0, y0, tx), MapY(x0, y0, ty));
-  glVertex2f(MapX(x1, y0, tx), MapY(x1, y0, ty));
-  glVertex2f(MapX(x1, y1, tx), MapY(x1, y1, ty));
-  glVertex2f(MapX(x0, y1, tx), MapY(x0, y1, ty));
-  glEnd();
-}
-
-void GLRender2DDriver::DrawOval(float x0, float y0, float x1, float y1, float tx, float ty) {
-  const float xr = (x1 - x0) * 0.5f;
-  const float yr = (y1 - y0) * 0.5f;
-  const int32_t n = OvalVertexCount(xr, yr);
-  const float cx = x0 + xr, cy = y0 + yr;
-  const auto emit = [&](const UnitCirclePoint& p) {
-    const double x = cx + p.cos * xr;
-    const double y = cy - p.sin * yr;
-    glVertex2f(static_cast<float>(x * ix_ + y * iy_ + tx), static_cast<float>(x * jx_ + y * jy_ + ty));
-  };
-  DisableTexturing();
-  glBegin(GL_POLYGON);
-  if (const auto circle = UnitCircle(n); !circle.empty()) {
-    for (const auto& p : circle) emit(p);
-  } else {
-    for (int32_t i = 0; i < n; ++i) emit(UnitCirclePointAt(i, n));
-  }
-  glEnd();
-}
-
-void GLRender2DDriver::DrawPoly(std::span<const float> xy, float handleX, float handleY, float tx, float ty) {
-  if (xy.size() < 6 || xy.size() % 2 != 0) return;
-  DisableTexturing();
-  glBegin(GL_POLYGON);
-  for (size_t k = 0; k < xy.size(); k += 2) {
-    const float x = xy[k] + handleX, y = xy[k + 1] + handleY;
-    glVertex2f(MapX(x, y, tx), MapY(x, y, ty));
+  for (const TexturedVertex& v : quad) {
+    glTexCoord2f(v.s, v.t);
+    glVertex2f(v.at.x, v.at.y);
   }
   glEnd();
 }

@@ -34,18 +34,14 @@ class GLRender2DDriver : public Render2DDriver {
   std::shared_ptr<TImageFrame> CreateFrameFromPixmap(const std::shared_ptr<TPixmap>& pixmap,
                                                      int32_t flags) override;
   void SetBlend(int32_t mode) override;
-  void SetAlpha(float alpha) override;
-  void SetColor(int32_t red, int32_t green, int32_t blue) override;
-  void SetClsColor(int32_t red, int32_t green, int32_t blue) override;
+  void SetPaint(PaintColor paint) override;
+  void SetClsColor(uint8_t red, uint8_t green, uint8_t blue) override;
   void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) override;
-  void SetTransform(float ix, float iy, float jx, float jy) override;
   void SetLineWidth(float width) override;
   void Cls() override;
-  void Plot(float x, float y) override;
-  void DrawLine(float x0, float y0, float x1, float y1, float tx, float ty) override;
-  void DrawRect(float x0, float y0, float x1, float y1, float tx, float ty) override;
-  void DrawOval(float x0, float y0, float x1, float y1, float tx, float ty) override;
-  void DrawPoly(std::span<const float> xy, float handleX, float handleY, float tx, float ty) override;
+  void DrawPoint(DevicePoint p) override;
+  void DrawLine(DevicePoint a, DevicePoint b) override;
+  void DrawPolygon(std::span<const DevicePoint> points) override;
   void DrawPixmap(const TPixmap& pixmap, int32_t x, int32_t y) override;
   std::shared_ptr<TPixmap> GrabPixmap(int32_t x, int32_t y, int32_t width, int32_t height) override;
   void SetResolution(float width, float height) override;
@@ -60,9 +56,8 @@ class GLRender2DDriver : public Render2DDriver {
   // A texture is being deleted: GL unbinds it, so the cache must too.
   void ForgetTexture(uint32_t name);
 
-  // Maps a local point with the last matrix and moves it by (tx, ty).
-  float MapX(float x, float y, float tx) const { return static_cast<float>(double(x) * ix_ + double(y) * iy_ + tx); }
-  float MapY(float x, float y, float ty) const { return static_cast<float>(double(x) * jx_ + double(y) * jy_ + ty); }
+  // An image frame's quad with the texture bound and texturing on.
+  void DrawTexturedQuad(uint32_t texture, const TexturedQuad& quad);
 
   // Real GL state changes made so far, for tests and benchmarks.
   struct Counters {
@@ -80,7 +75,6 @@ class GLRender2DDriver : public Render2DDriver {
   void SendColor(const std::array<uint8_t, 4>& bytes);
 
   TGraphicsDriver* backend_;
-  float ix_ = 1.0f, iy_ = 0.0f, jx_ = 0.0f, jy_ = 1.0f;
   std::array<uint8_t, 4> colorBytes_{255, 255, 255, 255};
   bool colorSent_ = false;  // false after a reset: the context's colour is unknown
   int32_t activeBlend_ = 0;

@@ -26,7 +26,7 @@ class NullGraphics : public TGraphics {
 
 class NullImageFrame : public TImageFrame {
  public:
-  void Draw(float, float, float, float, float, float, float, float, float, float) override {}
+  void Draw(const DeviceQuad&, float, float, float, float) override {}
 };
 
 }  // namespace

@@ -15,19 +15,16 @@ class NullRender2DDriver : public Render2DDriver {
 
   std::shared_ptr<TImageFrame> CreateFrameFromPixmap(const std::shared_ptr<TPixmap>& pixmap, int32_t flags) override;
   void SetBlend(int32_t) override {}
-  void SetAlpha(float) override {}
-  void SetColor(int32_t, int32_t, int32_t) override {}
-  void SetClsColor(int32_t, int32_t, int32_t) override {}
+  void SetPaint(PaintColor) override {}
+  void SetClsColor(uint8_t, uint8_t, uint8_t) override {}
   void SetViewport(int32_t, int32_t, int32_t, int32_t) override {}
-  void SetTransform(float, float, float, float) override {}
   void SetLineWidth(float) override {}
+  void SetResolution(float, float) override {}
+  bool DrawsPrimitives() const override { return false; }
   void Cls() override {}
-  void Plot(float, float) override {}
-  void DrawLine(float, float, float, float, float, float) override {}
-  void DrawRect(float, float, float, float, float, float) override {}
-  void DrawOval(float, float, float, float, float, float) override {}
-  void DrawPoly(std::span<const float>, float, float, float, float) override {}
+  void DrawPoint(DevicePoint) override {}
+  void DrawLine(DevicePoint, DevicePoint) override {}
+  void DrawPolygon(std::span<const DevicePoint>) override {}
   void DrawPixmap(const TPixmap&, int32_t, int32_t) override {}
   std::shared_ptr<TPixmap> GrabPixmap(int32_t, int32_t, int32_t, int32_t) override { return nullptr; }
-  void SetResolution(float, float) override {}
 };

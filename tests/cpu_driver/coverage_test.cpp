@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -35,33 +36,28 @@ class CountingSink : public cpu::SpanSink {
 
 const PixelRect kFrame{0, 0, kSize, kSize};
 
-// The convexity check on its own, the plain way: what the one-pass measure must agree with.
+// Convexity from its definition, apart from the one-pass rule it checks: a polygon is convex
+// when no three of its vertices, taken in the polygon's order, contradict one orientation: for
+// every i < j < k, (v[j] - v[i]) x (v[k] - v[i]) is zero or has the sign all the others share.
+// Three vertices on one line (a repeated vertex, a vertex along an edge) contradict nothing, so a
+// polygon whose vertices all lie on one line is convex: it has no area, and fills to nothing
+// whichever way it is filled. Otherwise the definition leaves exactly the outlines that go round
+// one convex region once: a vertex behind an edge, a spike, an outline that turns back along
+// itself or goes round twice all give two triples of opposite signs.
 bool IsConvex(std::span<const FixedPoint> v) {
-  const size_t n = v.size();
-  if (n <= 3) return true;
-  int sign = 0, yTurns = 0, lastDy = 0;
-  int firstDy = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const size_t j = i + 1 < n ? i + 1 : 0, k = j + 1 < n ? j + 1 : 0;
-    const FixedPoint& a = v[i];
-    const FixedPoint& b = v[j];
-    const FixedPoint& c = v[k];
-    const int64_t cross = (int64_t(b.x) - a.x) * (int64_t(c.y) - b.y) - (int64_t(b.y) - a.y) * (int64_t(c.x) - b.x);
-    const int s = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
-    if (s != 0) {
-      if (sign != 0 && s != sign) return false;
-      sign = s;
+  int sign = 0;
+  for (size_t i = 0; i < v.size(); ++i)
+    for (size_t j = i + 1; j < v.size(); ++j) {
+      const __int128 ax = int64_t(v[j].x) - v[i].x, ay = int64_t(v[j].y) - v[i].y;
+      for (size_t k = j + 1; k < v.size(); ++k) {
+        const __int128 cross = ax * (int64_t(v[k].y) - v[i].y) - ay * (int64_t(v[k].x) - v[i].x);
+        if (cross == 0) continue;
+        const int s = cross > 0 ? 1 : -1;
+        if (sign != 0 && s != sign) return false;
+        sign = s;
+      }
     }
-    const int dy = b.y > a.y ? 1 : (b.y < a.y ? -1 : 0);
-    if (dy != 0) {
-      if (lastDy != 0 && dy != lastDy) ++yTurns;
-      if (firstDy == 0) firstDy = dy;
-      lastDy = dy;
-    }
-  }
-  if (lastDy != 0 && firstDy != 0 && lastDy != firstDy) ++yTurns;
-  // A simple convex outline turns downward and upward once each; a star turns more often.
-  return yTurns <= 2;
+  return true;
 }
 
 FixedPoint RandomPoint(std::mt19937& rng, bool onGrid) {
@@ -134,6 +130,51 @@ TEST(Coverage, MeasuringAConvexPolygonInOnePassAgreesWithTheCheckAndTheMeasureAp
         << "trial " << trial;
   }
   EXPECT_GT(convex, 1500);
+}
+
+TEST(Coverage, DegenerateOutlinesAreConvexExactlyWhenTheDefinitionSaysAndThenFillAsTheirFan) {
+  struct Case {
+    const char* name;
+    std::vector<std::array<int, 2>> pixels;  // vertices in whole pixels
+    bool convex;
+  };
+  // A pentagram: the corners of a pentagon taken every second one.
+  std::vector<std::array<int, 2>> star;
+  for (int i = 0; i < 5; ++i) {
+    const double a = 2 * M_PI * ((2 * i) % 5) / 5;
+    star.push_back({int(std::lround(32 + 20 * std::cos(a))), int(std::lround(32 + 20 * std::sin(a)))});
+  }
+  const std::vector<Case> cases = {
+      {"square", {{8, 8}, {40, 8}, {40, 40}, {8, 40}}, true},
+      {"square with a repeated corner", {{8, 8}, {40, 8}, {40, 8}, {40, 40}, {8, 40}}, true},
+      {"square with a vertex along an edge", {{8, 8}, {24, 8}, {40, 8}, {40, 40}, {8, 40}}, true},
+      {"every vertex repeated", {{8, 8}, {8, 8}, {40, 8}, {40, 8}, {40, 40}, {40, 40}}, true},
+      {"all at one point", {{20, 20}, {20, 20}, {20, 20}, {20, 20}}, true},
+      {"back and forth along a slanted line", {{8, 8}, {24, 24}, {16, 16}, {40, 40}}, true},
+      {"dart", {{8, 8}, {48, 48}, {24, 40}, {20, 28}}, false},
+      {"dart with its inward corner repeated", {{8, 8}, {48, 48}, {24, 40}, {20, 28}, {20, 28}}, false},
+      {"level spike into the outline", {{8, 8}, {38, 8}, {44, 23}, {26, 23}, {44, 23}, {38, 38}, {8, 38}}, false},
+      {"an edge that steps back along itself", {{8, 8}, {40, 8}, {30, 8}, {40, 40}}, false},
+      {"square gone round twice", {{8, 8}, {40, 8}, {40, 40}, {8, 40}, {8, 8}, {40, 8}, {40, 40}, {8, 40}}, false},
+      {"pentagram", star, false},
+  };
+  std::vector<int32_t> scratch(2 * kSize);
+  for (const Case& c : cases) {
+    std::vector<FixedPoint> v;
+    for (const auto& p : c.pixels) v.push_back({int64_t(p[0]) * 256, int64_t(p[1]) * 256});
+    EXPECT_EQ(IsConvex(v), c.convex) << c.name << ": the definition";
+    cpu::PolygonExtent e;
+    const bool measured = cpu::MeasureConvexPolygon(v, e);
+    EXPECT_EQ(measured, c.convex) << c.name << ": the one-pass rule";
+    if (!measured) continue;
+    CountingSink fan, whole;
+    cpu::FillPolygonFan(v, kFrame, scratch, fan);
+    cpu::FillConvexPolygon(v, e, kFrame, scratch, whole);
+    for (int i = 0; i < kSize * kSize; ++i) {
+      ASSERT_LE(fan.counts[i], 1) << c.name << " pixel " << i % kSize << "," << i / kSize;
+      ASSERT_EQ(fan.counts[i], whole.counts[i]) << c.name << " pixel " << i % kSize << "," << i / kSize;
+    }
+  }
 }
 
 TEST(Coverage, AQuadSplitAnyWayCoversThePixelsOfOneFill) {

@@ -53,8 +53,8 @@ std::vector<Case> Cases() {
       {"line of no length", [] { DrawLineSegment(50, 50, 50, 50, 0); }, none},
       {"point off the frame", [] { PlotPoint(-1, 5); PlotPoint(800, 5); PlotPoint(5, 600); PlotPoint(1e9f, 1e9f); }, none},
       {"point at NaN", [] { PlotPoint(kNaN, 5); }, none, 0, true},
-      {"polygon of three points on a line", [] { const float xy[] = {0, 0, 100, 100, 200, 200}; CurrentRender2DDriver()->DrawPoly(xy, 0, 0, 0, 0); }, none},
-      {"polygon with a NaN vertex", [] { const float xy[] = {0, 0, kNaN, 100, 200, 0}; CurrentRender2DDriver()->DrawPoly(xy, 0, 0, 0, 0); }, none, 0, true},
+      {"polygon of three points on a line", [] { const DevicePoint p[] = {{0, 0}, {100, 100}, {200, 200}}; CurrentRender2DDriver()->DrawPolygon(p); }, none},
+      {"polygon with a NaN vertex", [] { const DevicePoint p[] = {{0, 0}, {kNaN, 100}, {200, 0}}; CurrentRender2DDriver()->DrawPolygon(p); }, none, 0, true},
       {"1 x 1 texture stretched to 100 x 100", [] {
          SetDrawScale(100, 100);
          DrawImageFrame(SolidImage(1, 1, 0xFF00FF00, ImageFiltered), 200, 200, 0);

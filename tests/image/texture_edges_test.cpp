@@ -117,8 +117,9 @@ TEST_P(TextureEdges, EverySampleAtAndBeyondTheEdgesIsThePaddedTexture) {
     ClearFrame();
     constexpr int kLeft = 10, kTop = 20;
     const int pw = c.sw * c.scale, ph = c.sh * c.scale;
-    frame->Draw(0, 0, float(pw), float(ph), kLeft + c.shift, kTop, float(c.sx), float(c.sy), float(c.sw),
-                float(c.sh));
+    const float left = kLeft + c.shift, right = left + float(pw), bottom = kTop + float(ph);
+    frame->Draw({DevicePoint{left, kTop}, {right, kTop}, {right, bottom}, {left, bottom}}, float(c.sx), float(c.sy),
+                float(c.sw), float(c.sh));
     const Picture pic = Read();
     const int texW = PowerOfTwoAtLeast(c.w), texH = PowerOfTwoAtLeast(c.h);
     int wrong = 0;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "gfx/gl/gl_render2d_driver.h"
-#include "gfx/gl/oval_vertices.h"
+#include "gfx/geometry.h"
 #include "gfx/pixmap.h"
 #include "gfx/render2d_graphics.h"
 #include "render2d/offscreen_drawing.h"
@@ -330,14 +330,14 @@ TEST_P(DrawViewport, FullDisplayTurnsScissoringOff) {
 
 using DrawPolygon = OffscreenDrawing;
 
-TEST_P(DrawPolygon, MalformedArraysDrawNothing) {
+TEST_P(DrawPolygon, FewerThanThreePointsDrawNothing) {
   auto& d = Driver();
-  const std::vector<float> two{0, 0, 100, 0, 100};
-  d.DrawPoly(std::span(two).first(4), 0, 0, 0, 0);
-  d.DrawPoly(two, 0, 0, 0, 0);  // odd count
+  const std::vector<DevicePoint> two{{0, 0}, {100, 0}, {100, 100}};
+  d.DrawPolygon(std::span(two).first(2));
+  d.DrawPolygon(std::span(two).first(0));
   EXPECT_EQ(Read().Count([](int, int, const Rgba& p) { return !IsBlack(p); }), 0);
-  const std::vector<float> square{0, 0, 20, 0, 20, 10, 0, 10};
-  d.DrawPoly(square, 5, 5, 100, 100);
+  const std::vector<DevicePoint> square{{105, 105}, {125, 105}, {125, 115}, {105, 115}};
+  d.DrawPolygon(square);
   EXPECT_EQ(Read().Extent(IsWhite), (Box{105, 105, 125, 115}));
 }
 

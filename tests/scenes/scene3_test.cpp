@@ -125,7 +125,8 @@ TEST_F(EllipseRings, RenderedFrameIsTranslucentRedAndBlueRings) {
   EXPECT_GT(reds.size(), 20u) << "translucent layers give many levels";
 }
 
-// Draws nothing and keeps where each ellipse went.
+// Draws nothing and keeps where each ellipse went: the left end of its polygon, which at scale 1
+// is the vertex at 180 degrees, exactly its drawing position.
 class OvalRecorder : public NullRender2DDriver {
  public:
   std::shared_ptr<TGraphics> CreateGraphics(int32_t width, int32_t height, int32_t depth, int32_t hertz,
@@ -134,7 +135,12 @@ class OvalRecorder : public NullRender2DDriver {
     if (auto context = std::dynamic_pointer_cast<Render2DGraphics>(graphics)) context->_driver = this;
     return graphics;
   }
-  void DrawOval(float, float, float, float, float tx, float) override { xs.push_back(tx); }
+  bool DrawsPrimitives() const override { return true; }
+  void DrawPolygon(std::span<const DevicePoint> points) override {
+    float left = points[0].x;
+    for (const DevicePoint& p : points) left = std::min(left, p.x);
+    xs.push_back(left);
+  }
   std::vector<float> xs;
 };
 

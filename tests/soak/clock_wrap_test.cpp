@@ -22,10 +22,10 @@ TEST(ClockWrap, MidSceneOneNothingNonFiniteReachesTheDrawingBackEnd) {
 // The checker itself: a NaN handed to the driver is counted once per call and named.
 TEST(ClockWrap, TheCheckingDriverCountsNonFiniteArguments) {
   CheckingRender2DDriver checker(NullRender2DDriverInstance());
-  checker.DrawLine(0, 0, 1, 1, 0, 0);
-  checker.DrawLine(0, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1, 0, 0);
-  const float xy[] = {0, 0, 1, 1, 2, -std::numeric_limits<float>::infinity()};
-  checker.DrawPoly(xy, 0, 0, 0, 0);
+  checker.DrawLine({0, 0}, {1, 1});
+  checker.DrawLine({0, std::numeric_limits<float>::quiet_NaN()}, {std::numeric_limits<float>::infinity(), 1});
+  const DevicePoint points[] = {{0, 0}, {1, 1}, {2, -std::numeric_limits<float>::infinity()}};
+  checker.DrawPolygon(points);
   EXPECT_EQ(checker.Seen().calls, 3);
   EXPECT_EQ(checker.Seen().nonFiniteCalls, 2);
   EXPECT_EQ(checker.Seen().firstNonFinite, "DrawLine");

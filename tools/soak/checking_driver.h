@@ -1,8 +1,9 @@
 #pragma once
 // A drawing driver that forwards every call to another one (OpenGL or the one that draws
-// nothing) and records each float argument that is not finite, so a run can prove that no NaN
-// or infinity ever reaches the drawing back end. It also counts the image frames it hands out
-// and how many are still alive, to show that frames are not made afresh without end.
+// nothing) and records each float argument that is not finite, device coordinates included, so a
+// run can prove that no NaN or infinity ever reaches the drawing back end. It also counts the
+// image frames it hands out and how many are still alive, to show that frames are not made
+// afresh without end.
 // Header only: the soak tool and the tests both use it.
 #include <cmath>
 #include <cstdint>
@@ -49,29 +50,22 @@ class CheckingRender2DDriver : public Render2DDriver {
     return std::make_shared<CheckingFrame>(std::move(frame), findings_);
   }
   void SetBlend(int32_t mode) override { Count(), inner_->SetBlend(mode); }
-  void SetAlpha(float alpha) override { Check("SetAlpha", {alpha}), inner_->SetAlpha(alpha); }
-  void SetColor(int32_t r, int32_t g, int32_t b) override { Count(), inner_->SetColor(r, g, b); }
-  void SetClsColor(int32_t r, int32_t g, int32_t b) override { Count(), inner_->SetClsColor(r, g, b); }
+  void SetPaint(PaintColor paint) override { Count(), inner_->SetPaint(paint); }
+  void SetClsColor(uint8_t r, uint8_t g, uint8_t b) override { Count(), inner_->SetClsColor(r, g, b); }
   void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) override { Count(), inner_->SetViewport(x, y, w, h); }
-  void SetTransform(float ix, float iy, float jx, float jy) override {
-    Check("SetTransform", {ix, iy, jx, jy}), inner_->SetTransform(ix, iy, jx, jy);
-  }
   void SetLineWidth(float width) override { Check("SetLineWidth", {width}), inner_->SetLineWidth(width); }
   void Cls() override { Count(), inner_->Cls(); }
-  void Plot(float x, float y) override { Check("Plot", {x, y}), inner_->Plot(x, y); }
-  void DrawLine(float x0, float y0, float x1, float y1, float tx, float ty) override {
-    Check("DrawLine", {x0, y0, x1, y1, tx, ty}), inner_->DrawLine(x0, y0, x1, y1, tx, ty);
+  void DrawPoint(DevicePoint p) override { Check("DrawPoint", {p.x, p.y}), inner_->DrawPoint(p); }
+  void DrawLine(DevicePoint a, DevicePoint b) override {
+    Check("DrawLine", {a.x, a.y, b.x, b.y}), inner_->DrawLine(a, b);
   }
-  void DrawRect(float x0, float y0, float x1, float y1, float tx, float ty) override {
-    Check("DrawRect", {x0, y0, x1, y1, tx, ty}), inner_->DrawRect(x0, y0, x1, y1, tx, ty);
-  }
-  void DrawOval(float x0, float y0, float x1, float y1, float tx, float ty) override {
-    Check("DrawOval", {x0, y0, x1, y1, tx, ty}), inner_->DrawOval(x0, y0, x1, y1, tx, ty);
-  }
-  void DrawPoly(std::span<const float> xy, float hx, float hy, float tx, float ty) override {
-    Check("DrawPoly", {hx, hy, tx, ty});
-    for (float v : xy) Note("DrawPoly", v);
-    inner_->DrawPoly(xy, hx, hy, tx, ty);
+  void DrawPolygon(std::span<const DevicePoint> points) override {
+    Count();
+    for (const DevicePoint& p : points) {
+      Note("DrawPolygon", p.x);
+      Note("DrawPolygon", p.y);
+    }
+    inner_->DrawPolygon(points);
   }
   void DrawPixmap(const TPixmap& pixmap, int32_t x, int32_t y) override { Count(), inner_->DrawPixmap(pixmap, x, y); }
   std::shared_ptr<TPixmap> GrabPixmap(int32_t x, int32_t y, int32_t w, int32_t h) override {
@@ -89,13 +83,13 @@ class CheckingRender2DDriver : public Render2DDriver {
       ++findings_->framesLive;
     }
     ~CheckingFrame() override { --findings_->framesLive; }
-    void Draw(float x0, float y0, float x1, float y1, float tx, float ty, float sx, float sy, float sw,
-              float sh) override {
+    void Draw(const DeviceQuad& corners, float sx, float sy, float sw, float sh) override {
       ++findings_->calls;
       bool bad = false;
-      for (float v : {x0, y0, x1, y1, tx, ty, sx, sy, sw, sh}) bad = bad || !std::isfinite(v);
+      for (const DevicePoint& p : corners) bad = bad || !std::isfinite(p.x) || !std::isfinite(p.y);
+      for (float v : {sx, sy, sw, sh}) bad = bad || !std::isfinite(v);
       if (bad && findings_->nonFiniteCalls++ == 0) findings_->firstNonFinite = "DrawImageFrame";
-      inner_->Draw(x0, y0, x1, y1, tx, ty, sx, sy, sw, sh);
+      inner_->Draw(corners, sx, sy, sw, sh);
     }
 
    private:
