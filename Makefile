@@ -27,7 +27,7 @@ build: configure
 # Only what the intro and its preview need; make test builds the tests and benchmarks.
 # With no display server, run captures a short preview offscreen instead (scripts/run.sh).
 run: configure
-	cmake --build $(BUILD) -j $(JOBS) --target intro intro-capture
+	@bash scripts/build_intro.sh $(BUILD) $(JOBS)
 	bash scripts/run.sh $(BUILD)
 
 test: build windows
