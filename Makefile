@@ -1,23 +1,33 @@
 # Two entry points do everything on a fresh Debian machine:
-#   make run    install what is missing, build, play the intro
-#   make test   install what is missing, build, run every test
+#   make run    install what is missing, build the intro and the capture tool, play the intro
+#   make test   install what is missing, build everything, run every test
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 WINDOWS ?= build-windows
 
-.PHONY: run test build setup assets bench fuzz soak clean sanitize windows
+.PHONY: run test build configure setup assets bench fuzz soak clean sanitize windows
 
 setup:
 	@bash scripts/setup.sh
 
-build: setup
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+# CMake configures a build folder once (again when CMAKE_FLAGS change; the stamp is written only
+# by a configure that succeeded); after that each build configures again by itself when a
+# CMakeLists.txt has changed.
+configure: setup
+	@if [ ! -f $(BUILD)/.make-cmake-flags ] || [ "$$(cat $(BUILD)/.make-cmake-flags)" != '$(CMAKE_FLAGS)' ]; then \
+	  echo "cmake -S . -B $(BUILD) $(CMAKE_FLAGS)"; \
+	  cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null && printf '%s\n' '$(CMAKE_FLAGS)' >$(BUILD)/.make-cmake-flags; \
+	fi
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Only what the intro and its preview need; make test builds the tests and benchmarks.
 # With no display server, run captures a short preview offscreen instead (scripts/run.sh).
-run: build
+run: configure
+	@bash scripts/build_intro.sh $(BUILD) $(JOBS)
 	bash scripts/run.sh $(BUILD)
 
 test: build windows
@@ -31,8 +41,7 @@ windows: setup
 	  -DCMAKE_PREFIX_PATH=$(abspath $(WINDOWS))/deps -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(WINDOWS) -j $(JOBS)
 
-assets: setup
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+assets: configure
 	cmake --build $(BUILD) -j $(JOBS) --target assetgen
 	./$(BUILD)/tools/assetgen/assetgen assets
 

@@ -19,9 +19,9 @@ load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
 
 if ! dpkg-query -W -f='${Status}' libpixman-1-dev 2>/dev/null | grep -q "install ok installed"; then
   echo "bench: installing libpixman-1-dev (for the pixman comparison only)"
-  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends \
-    libpixman-1-dev >/dev/null || echo "bench: libpixman-1-dev not installed; the pixman comparison is skipped"
+  source scripts/apt_lib.sh
+  apt_get bench install -y -q --no-install-recommends libpixman-1-dev >/dev/null ||
+    echo "bench: libpixman-1-dev not installed; the pixman comparison is skipped"
 fi
 cmake -S . -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target intro_frames intro_renderer_limit intro_startup intro_whole_run intro-capture >/dev/null

@@ -17,10 +17,9 @@ command -v clang++ >/dev/null || need+=(clang)
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || need+=(libclang-rt-14-dev)
 if [ ${#need[@]} -gt 0 ]; then
   echo "fuzz: installing ${need[*]}"
-  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -q
-  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${need[@]}"
+  source scripts/apt_lib.sh
+  apt_get fuzz update -q
+  apt_get fuzz install -y -q --no-install-recommends "${need[@]}"
 fi
 
 CC=clang CXX=clang++ cmake -S tests/fuzz -B "$out" >/dev/null

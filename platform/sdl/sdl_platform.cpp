@@ -19,6 +19,7 @@
 #include "platform/sdl/x_error_trap.h"
 #include "platform/sdl/x_focus.h"
 #ifdef _WIN32
+#include "platform/sdl/win32_desktop.h"
 #include "platform/sdl/win32_session.h"
 #endif
 
@@ -118,6 +119,11 @@ class SdlPlatform : public TPlatform {
   std::unique_ptr<TPlatformWindow> CreateWindow(const WindowRequest& request, std::string& why) override {
     if (!StartVideo(why)) return nullptr;
     auto window = SdlWindow::Create(request, why);
+#ifdef _WIN32
+    if (!window) {
+      if (const std::string reason = NoDesktopReason(); !reason.empty()) why = reason + "; " + why;
+    }
+#endif
     if (!window) return nullptr;
 #ifdef _WIN32
     EndWithTheSession(window->Handle());

@@ -73,6 +73,8 @@ TEST(CaptureOptions, RefusesMistakesWithAReason) {
       {{"--video", "v.y4m", "--no-pictures"}, "--no-pictures cannot"},
       {{"--pick", "5"}, "give --out"},
       {{"--pick", "scene6", "--out", "d"}, "whole number"},
+      {{"--pick", "scene9", "--out", "d"}, "scene0 to scene5, not \"scene9\""},
+      {{"--pick", "5,last", "--out", "d"}, "scene0 to scene5, not \"last\""},
       {{"--pick", "0", "--out", "d"}, "between 1 and"},
       {{"--pick", ",", "--out", "d"}, "list of frames"},
       {{"--pick", "5", "--out", "d", "--video", "v.y4m"}, "cannot go with --video"},
@@ -83,6 +85,9 @@ TEST(CaptureOptions, RefusesMistakesWithAReason) {
       {{"--video", "v.mp4", "--preset", "quick"}, "one of the speeds"},
       {{"--video", "v.y4m", "--crf", "18"}, "set how --video FILE.mp4"},
       {{"--out", "d", "--preset", "fast"}, "set how --video FILE.mp4"},
+      {{"--audio", "a.mp3"}, "ending in .wav, not \"a.mp3\""},
+      {{"--audio", ".wav"}, "ending in .wav"},
+      {{"--trace", "t", "--audio", "a.wav.part"}, "ending in .wav"},
   };
   for (const auto& c : cases) {
     std::string joined;

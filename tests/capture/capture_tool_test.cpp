@@ -267,12 +267,14 @@ TEST(CaptureTool, MistakesExitWithTwoAndOutputFailuresWithOneLeavingNothing) {
 
   const struct {
     std::vector<std::string> args;
-    const char* says;
+    std::string says;
   } cases[] = {
       {{"--trace", d / "t.csv", "--audio", "/dev/full"}, "No space left on device"},
       {{"--trace", d / "t.csv", "--video", "/dev/full"}, "No space left on device"},
       {{"--audio", d / "a.wav", "--trace", d / "plain/t.csv"}, "Not a directory"},
       {{"--trace", d / "t.csv", "--out", d / "plain/png"}, "plain/png"},
+      // A video's helper files are named after the video.
+      {{"--trace", d / "t.csv", "--video", d / "plain/v.mp4"}, "cannot write " + (d / "plain/v.mp4") + " (its helper file "},
       {{"--trace", d / "t.csv", "--escape-at", "10", "--from", "500"}, "ended in frame 210, before frame 500"},
   };
   for (const auto& c : cases) {

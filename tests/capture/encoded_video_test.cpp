@@ -230,12 +230,19 @@ TEST(EncodedVideo, FailuresSayWhyInOneLineAndLeaveNoFileUnderTheName) {
     EXPECT_NE(run.err.find("needs ffmpeg, which is not installed"), std::string::npos) << run.err;
     EXPECT_TRUE(FilesIn(d.Path()).empty());
   }
-  // ffmpeg failing, while it encodes the pictures or while it puts them with the sound: a
-  // directory stands where it would write. Its reason comes from its log, which stays.
+  // A directory stands where the video or one of its helper files would be written. ffmpeg
+  // failing, while it encodes the pictures or while it puts them with the sound, gives the
+  // reason from its log, which stays. A helper file of ours that cannot be written is named
+  // after the video the user asked for.
   const struct {
     const char* blocked;
-    const char* says;
-  } cases[] = {{"v.mp4.pictures.part", "ffmpeg stopped reading: "}, {"v.mp4.part", "ffmpeg failed: "}};
+    const char* says;  // after "cannot write <the video>"
+    const char* reason;
+    bool logged;  // the log is made, stays, and the line points at it
+  } cases[] = {{"v.mp4.pictures.part", ": ffmpeg stopped reading: ", "Is a directory", true},
+               {"v.mp4.part", ": ffmpeg failed: ", "Is a directory", true},
+               {"v.mp4.log", " (its helper file ", "it is a directory", false},
+               {"v.mp4.sound.wav", " (its helper file ", "it is a directory", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.blocked);
     const ScratchDir d;
@@ -243,10 +250,16 @@ TEST(EncodedVideo, FailuresSayWhyInOneLineAndLeaveNoFileUnderTheName) {
     const ToolRun run = RunCaptureTool({"--frames", "30", "--video", d / "v.mp4"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(OneLine(run.err)) << run.err;
-    EXPECT_NE(run.err.find("cannot write " + (d / "v.mp4") + ": " + c.says), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("Is a directory"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("see " + (d / "v.mp4.log")), std::string::npos) << run.err;
-    std::vector<std::string> left = {c.blocked, "v.mp4.log"};
+    EXPECT_EQ(run.err.rfind("intro-capture: cannot write " + (d / "v.mp4") + c.says, 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    if (c.logged) {
+      EXPECT_NE(run.err.find("see " + (d / "v.mp4.log")), std::string::npos) << run.err;
+    } else {
+      EXPECT_NE(run.err.find(c.says + (d / c.blocked) + "): "), std::string::npos) << run.err;
+    }
+    std::vector<std::string> left = {c.blocked};
+    // The log is made first of all.
+    if (std::string(c.blocked) != "v.mp4.log") left.push_back("v.mp4.log");
     std::sort(left.begin(), left.end());
     EXPECT_EQ(FilesIn(d.Path()), left);
   }
@@ -268,5 +281,8 @@ TEST(EncodedVideo, AFullDiskGivesOneLineAndLeavesNoFileUnderTheName) {
   const std::string text(err.begin(), err.end());
   EXPECT_TRUE(OneLine(text)) << text;
   EXPECT_NE(text.find("No space left on device"), std::string::npos) << text;
+  // Whichever file filled the disk, the line names the video asked for.
+  const std::string named = "intro-capture: cannot write " + (disk / "v.mp4");
+  EXPECT_TRUE(text.starts_with(named + ": ") || text.starts_with(named + " (its helper file ")) << text;
   EXPECT_EQ(std::string(left.begin(), left.end()), "v.mp4.log\n");
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # intro.exe end to end under Wine (Debian's wine64) on Xvfb with Mesa, from an empty folder:
-# 1. With no X server it fails with one line and a non-zero code, and leaves no process behind.
+# 1. With no X server it fails with one line that says there is no display, and a non-zero code, and
+#    leaves no process behind.
 # 2. On Xvfb it opens its 800 x 600 picture; the header band and the logo appear on the screen; it
 #    plays silent (Wine has no sound driver here); a held Escape fades the picture to white and
 #    ends it with exit code 0.
@@ -32,6 +33,7 @@ code=$?
 [ "$code" -ne 0 ] || fail "exited 0 without an X server"
 [ "$(lines "$work/nox.err")" -eq 1 ] || fail_showing "$work/nox.err" "expected one line on stderr, got $(lines "$work/nox.err")"
 grep -q "^intro: " "$work/nox.err" || fail_showing "$work/nox.err" "the line is not the intro's"
+grep -q "no display: set DISPLAY or WAYLAND_DISPLAY" "$work/nox.err" || fail_showing "$work/nox.err" "the line does not say there is no display"
 wine_gone 30 || fail "Windows processes left behind after the failure"
 echo "no X server: exit $code: $(cat "$work/nox.err")"
 

@@ -79,6 +79,8 @@ constexpr int64_t kMaxFrame = int64_t(1) << 33;
 
 int ParsePickScene(const std::string& item, int64_t& frame) {
   if (item.size() == 6 && item.starts_with("scene") && item[5] >= '0' && item[5] <= '5') return item[5] - '0';
+  if (!item.empty() && (item[0] < '0' || item[0] > '9'))
+    throw UsageError("--pick wants a whole number or one of the scenes scene0 to scene5, not \"" + item + "\"");
   frame = ParseInteger("--pick", item, 1, kMaxFrame);
   return -1;
 }
@@ -164,6 +166,9 @@ CaptureOptions ParseCaptureOptions(const std::vector<std::string>& args) {
       throw UsageError("--video wants a file name ending in .y4m, .mp4 or .mkv");
     }
   }
+  // The sound is written as WAV whatever the name says, so the name must say WAV.
+  if (!o.audio.empty() && !(o.audio.size() > 4 && o.audio.ends_with(".wav")) && !IsStream(o.audio))
+    throw UsageError("--audio writes WAV: it wants a file name ending in .wav, not \"" + o.audio + "\"");
   if ((seen.contains("--crf") || seen.contains("--preset")) && !o.VideoIsEncoded())
     throw UsageError("--crf and --preset set how --video FILE.mp4 or FILE.mkv is encoded");
   if (!o.Pictures() && o.audio.empty() && o.trace.empty())

@@ -138,6 +138,11 @@ CaptureResult RunCapture(const CaptureOptions& o, Progress& progress, const std:
 
   int64_t elapsed = 0;  // virtual milliseconds from the start of frame 1
   Clock::duration spanTime{}, introTime{};
+  // The frames before the span run undrawn, yet a late --from can take minutes to reach.
+  if (countFrom > 1) {
+    progress.Begin("reaching frame " + std::to_string(countFrom) + ": ");
+    progress.Update(0, countFrom - 1);
+  }
   for (;;) {
     const int64_t f = intro.Frame() + 1;
     if (const auto end = runEnd(); end && f > *end) break;
@@ -184,6 +189,8 @@ CaptureResult RunCapture(const CaptureOptions& o, Progress& progress, const std:
       spanTime += Clock::now() - started;
       const auto end = runEnd();
       progress.Update(f - countFrom + 1, (end ? *end : std::max(kNominalRunFrames, o.from)) - countFrom + 1);
+    } else if (f < countFrom) {
+      progress.Update(f, countFrom - 1);
     }
   }
   // The frames still in hand are written before anything closes; the wait counts in the span's time.

@@ -63,13 +63,13 @@ FfmpegProcess::FfmpegProcess(std::vector<std::string> args, const std::string& l
   argv.push_back(nullptr);
 
   const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (log < 0) throw CaptureError("cannot write " + logPath + ": " + std::strerror(errno));
+  if (log < 0) throw CaptureError("cannot write " + what_ + " (its helper file " + logPath + "): " + std::strerror(errno));
   logStart_ = std::max<off_t>(::lseek(log, 0, SEEK_END), 0);
   int fds[2] = {-1, -1};
   if (pipeInput && ::pipe2(fds, O_CLOEXEC) != 0) {
     const int error = errno;
     ::close(log);
-    throw CaptureError("cannot start ffmpeg: " + std::string(std::strerror(error)));
+    throw CaptureError("cannot write " + what_ + ": cannot start ffmpeg: " + std::string(std::strerror(error)));
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -97,7 +97,7 @@ FfmpegProcess::FfmpegProcess(std::vector<std::string> args, const std::string& l
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     child_ = -1;
-    throw CaptureError("cannot start ffmpeg: " + std::string(std::strerror(spawned)));
+    throw CaptureError("cannot write " + what_ + ": cannot start ffmpeg: " + std::string(std::strerror(spawned)));
   }
   // A dead ffmpeg must show as a failed write, not end this process.
   ::signal(SIGPIPE, SIG_IGN);

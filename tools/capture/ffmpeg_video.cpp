@@ -22,8 +22,8 @@ FfmpegVideo::FfmpegVideo(const std::string& path, const VideoEncoding& encoding,
       height_(height),
       mp4_(path.ends_with(".mp4")) {
   // A fresh log for this file; each ffmpeg run appends to it.
-  WriteWholeFile(log_, "", 0);
-  sound_ = std::make_unique<WavWriter>(path + ".sound.wav");
+  WriteWholeFile(log_, "", 0, path_);
+  sound_ = std::make_unique<WavWriter>(path + ".sound.wav", path_);
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
   const std::string rate = std::to_string(rateNumerator) + "/" + std::to_string(rateDenominator);
   // The frames as drawn, RGBA, converted once to limited-range BT.601 4:2:0, and tagged so.
@@ -47,7 +47,7 @@ FfmpegVideo::~FfmpegVideo() {
 
 void FfmpegVideo::Write(RgbaView picture) {
   if (picture.width != width_ || picture.height != height_ || !picture.rgba)
-    throw CaptureError("a frame does not have the video's size");
+    throw CaptureError("cannot write " + path_ + ": a frame does not have the video's size");
   encoder_->Write(picture.rgba, picture.Bytes());
 }
 

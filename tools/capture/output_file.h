@@ -4,7 +4,9 @@
 // several outputs can all be closed before any is published), Commit() does both. Destroyed before Commit(), the partial
 // file is removed. A name that already exists as something other than a regular file (a device
 // such as /dev/null or /dev/full, a pipe) is written directly, since renaming over it would
-// replace it. Every failure throws CaptureError naming the path and the system's reason.
+// replace it. Every failure throws CaptureError naming the path and the system's reason; a file
+// that only helps make another output (a log, a part of a video) names that output first, since
+// that is the name the user gave.
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -30,7 +32,8 @@ class ByteSink {
 
 class OutputFile : public ByteSink {
  public:
-  explicit OutputFile(std::string path);
+  // `helps`: the output this file is a helper of, if any.
+  explicit OutputFile(std::string path, std::string helps = {});
   ~OutputFile() override;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -43,11 +46,13 @@ class OutputFile : public ByteSink {
   void Publish() override;
 
   const std::string& Path() const { return path_; }
+  // The name failures give: the path, or "OUTPUT (its helper file PATH)".
+  std::string Named() const;
   // Where the bytes go until Publish(): "<name>.part", or the name itself for a device or a pipe.
   const std::string& WritingPath() const { return writing_; }
 
  private:
-  std::string path_, writing_;
+  std::string path_, helps_, writing_;
   int fd_ = -1;
   bool viaTemporary_ = true;
   bool published_ = false;
@@ -56,4 +61,4 @@ class OutputFile : public ByteSink {
 };
 
 // Writes a whole file through OutputFile.
-void WriteWholeFile(const std::string& path, const void* data, size_t bytes);
+void WriteWholeFile(const std::string& path, const void* data, size_t bytes, const std::string& helps = {});

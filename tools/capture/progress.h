@@ -4,12 +4,15 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 class Progress {
  public:
   Progress(std::FILE* out, bool bar) : out_(out), bar_(bar) {}
-  // The first counted frame starts now: the rate is measured from here.
-  void Begin() { start_ = Clock::now(); }
+  // A stage starts now: the rate is measured from here, and the next Update draws at once.
+  // `what` leads the line, e.g. "reaching frame 1000000: " while the frames before the span run
+  // undrawn; empty for the span itself.
+  void Begin(std::string what = {});
   // `total` may be an estimate; at most ten redraws a second.
   void Update(int64_t done, int64_t total);
   // Clears the bar.
@@ -20,5 +23,7 @@ class Progress {
   std::FILE* out_;
   bool bar_;
   bool drawn_ = false;
+  int width_ = 0;  // of the line drawn last, to blank what a shorter one leaves
+  std::string what_;
   Clock::time_point start_ = Clock::now(), last_{};
 };

@@ -19,7 +19,7 @@ constexpr size_t kHeaderBytes = 44;
 constexpr int64_t kMaxFrames = (0xFFFFFFFFll - kHeaderBytes) / kFrameBytes;
 }  // namespace
 
-WavWriter::WavWriter(const std::string& path) : file_(path) {
+WavWriter::WavWriter(const std::string& path, const std::string& helps) : file_(path, helps) {
   const std::vector<uint8_t> header = Header();
   if (file_.Seekable()) file_.Write(header.data(), header.size());
 }
@@ -45,7 +45,7 @@ std::vector<uint8_t> WavWriter::Header() const {
 
 void WavWriter::Append(const int16_t* samples, int64_t frames) {
   if (frames <= 0) return;
-  if (frames_ + frames > kMaxFrames) throw CaptureError("cannot write " + file_.Path() + ": too long for a WAV file");
+  if (frames_ + frames > kMaxFrames) throw CaptureError("cannot write " + file_.Named() + ": too long for a WAV file");
   std::vector<uint8_t> bytes;
   bytes.reserve(size_t(frames) * kFrameBytes);
   for (int64_t i = 0; i < frames * 2; ++i) Put16(bytes, uint16_t(samples[i]));

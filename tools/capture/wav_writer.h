@@ -13,7 +13,8 @@ class WavWriter {
  public:
   static constexpr int32_t kHertz = 44100;
 
-  explicit WavWriter(const std::string& path);
+  // `helps`: the output this WAV is a helper of, named first in failures (see OutputFile).
+  explicit WavWriter(const std::string& path, const std::string& helps = {});
   // `frames` stereo frames, left first.
   void Append(const int16_t* samples, int64_t frames);
   int64_t Frames() const { return frames_; }
