@@ -9,9 +9,9 @@ constexpr int32_t kFastest60 = 15;
 constexpr int32_t kSlowest60 = 18;
 }  // namespace
 
-void TBlankJudge::Restart() { seen_ = 0; }
+void BlankJudge::Restart() { seen_ = 0; }
 
-TBlankJudge::Verdict TBlankJudge::Presented(int32_t millis) {
+BlankJudge::Verdict BlankJudge::Presented(int32_t millis) {
   const int index = seen_ - kWarmUp - 1;  // the interval ending at this frame
   if (index >= 0 && index < kMeasured) {
     // Wrapping difference: the clock is a wrapping 32-bit counter.

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-class TBlankJudge {
+class BlankJudge {
  public:
   static constexpr int kWarmUp = 8;     // swaps ignored before measuring
   static constexpr int kMeasured = 24;  // intervals measured

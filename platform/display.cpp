@@ -27,7 +27,7 @@ struct BlankWatch {
   static constexpr int32_t kWaitingSwapMillis = 2;
   bool active = false;   // a full-screen display with a rate is being paced
   bool probing = false;  // timed pacing presents on the blank alone while it is timed again
-  TBlankJudge judge;
+  BlankJudge judge;
   int framesUntilProbe = kFirstProbeFrames;
   int probeGap = kFirstProbeFrames;
   int stretchSwaps = 0, stretchWaits = 0;
@@ -124,16 +124,16 @@ void WatchedFlip(DisplayState& s) {
   auto& w = s.watch;
   if (s.blankPacing || w.probing) {
     Flip(1);
-    const TBlankJudge::Verdict verdict = w.judge.Presented(ElapsedMillis());
-    if (verdict == TBlankJudge::Verdict::Pending) return;
+    const BlankJudge::Verdict verdict = w.judge.Presented(ElapsedMillis());
+    if (verdict == BlankJudge::Verdict::Pending) return;
     w.judge.Restart();
     const bool may60 = WindowGraphicsDriver()->CurrentVerticalBlankMayBe60Hz();
-    if (verdict == TBlankJudge::Verdict::Blank60 && may60) {
+    if (verdict == BlankJudge::Verdict::Blank60 && may60) {
       if (w.probing) UseBlankPacing(s);
       return;
     }
     // Frames slower than the blank under blank pacing are the drawing's, not the display's.
-    if (s.blankPacing && verdict == TBlankJudge::Verdict::Inconclusive && may60) return;
+    if (s.blankPacing && verdict == BlankJudge::Verdict::Inconclusive && may60) return;
     if (w.probing) w.probeGap = std::min(2 * w.probeGap, BlankWatch::kLongestProbeFrames);
     UseTimedPacing(s);
     return;
@@ -156,12 +156,12 @@ void WatchedFlip(DisplayState& s) {
 }
 
 // Times black frames presented on the blank alone, before the first real frame.
-TBlankJudge::Verdict JudgeBlankNow() {
-  TBlankJudge judge;
+BlankJudge::Verdict JudgeBlankNow() {
+  BlankJudge judge;
   for (;;) {
     WindowGraphicsDriver()->FlipBlack();
-    const TBlankJudge::Verdict verdict = judge.Presented(ElapsedMillis());
-    if (verdict != TBlankJudge::Verdict::Pending) return verdict;
+    const BlankJudge::Verdict verdict = judge.Presented(ElapsedMillis());
+    if (verdict != BlankJudge::Verdict::Pending) return verdict;
   }
 }
 
@@ -175,7 +175,7 @@ void ChooseFullScreenPacing(DisplayState& s) {
     return;
   }
   s.watch.active = true;
-  if (gl->CurrentVerticalBlankMayBe60Hz() && JudgeBlankNow() == TBlankJudge::Verdict::Blank60)
+  if (gl->CurrentVerticalBlankMayBe60Hz() && JudgeBlankNow() == BlankJudge::Verdict::Blank60)
     UseBlankPacing(s);
   else
     UseTimedPacing(s);

@@ -39,15 +39,15 @@ struct WindowRequest {
   int depth = 0, hertz = 0;
   int flags = 0;            // graphics flags: 2 double buffer, 4 alpha, 8 depth, 16 stencil, 32 accum
   std::string title;
-  // False: no GL context at all; the picture arrives as pixels (TPlatformWindow::SetPixels).
+  // False: no GL context at all; the picture arrives as pixels (PlatformWindow::SetPixels).
   bool withGL = true;
 };
 
 // One window with its OpenGL compatibility context, or, made without GL, a window that shows
 // pictures handed over as pixels.
-class TPlatformWindow {
+class PlatformWindow {
  public:
-  virtual ~TPlatformWindow() = default;
+  virtual ~PlatformWindow() = default;
   virtual void MakeCurrent() = 0;
   // Leaves no GL context current on this thread.
   virtual void ReleaseCurrent() {}
@@ -78,9 +78,9 @@ class TPlatformWindow {
   virtual void ClearBackBuffer() {}
 };
 
-class TPlatform {
+class Platform {
  public:
-  virtual ~TPlatform() = default;
+  virtual ~Platform() = default;
   virtual std::string Name() const = 0;
 
   // The system's millisecond counter since boot, as a wrapping signed 32-bit value.
@@ -88,7 +88,7 @@ class TPlatform {
   virtual void Sleep(int32_t ms) = 0;
 
   // Null (with a one-line reason in `why`) when no window or GL context can be made.
-  virtual std::unique_ptr<TPlatformWindow> CreateWindow(const WindowRequest& request, std::string& why) = 0;
+  virtual std::unique_ptr<PlatformWindow> CreateWindow(const WindowRequest& request, std::string& why) = 0;
   // Hands every pending window-system message to `emit`, without waiting.
   virtual void PollEvents(const std::function<void(const PlatformEvent&)>& emit) = 0;
   // Blocks until a message arrives (or a short while passes), then polls.
@@ -114,13 +114,13 @@ struct ProgramExit {
 
 // The current platform; on first use without SetPlatform, the first platform of the list
 // that can be made (the real window system).
-TPlatform& CurrentPlatform();
+Platform& CurrentPlatform();
 // Makes `platform` current; returns the previous one.
-std::unique_ptr<TPlatform> SetPlatform(std::unique_ptr<TPlatform> platform);
+std::unique_ptr<Platform> SetPlatform(std::unique_ptr<Platform> platform);
 
 // The platforms a program may run on, in order of preference. The offscreen platform is not
 // among them: a program without a display must fail, not play unseen. Tests install it with
 // SetPlatform.
 std::vector<std::string> PlatformNames();
 // Null for an unknown name.
-std::unique_ptr<TPlatform> MakePlatform(const std::string& name);
+std::unique_ptr<Platform> MakePlatform(const std::string& name);

@@ -4,20 +4,20 @@
 
 namespace {
 // The one platform of the process.
-std::unique_ptr<TPlatform>& Current() {
-  static std::unique_ptr<TPlatform> platform;
+std::unique_ptr<Platform>& Current() {
+  static std::unique_ptr<Platform> platform;
   return platform;
 }
 }  // namespace
 
 std::vector<std::string> PlatformNames() { return {"sdl"}; }
 
-std::unique_ptr<TPlatform> MakePlatform(const std::string& name) {
+std::unique_ptr<Platform> MakePlatform(const std::string& name) {
   if (name == "sdl") return MakeSdlPlatform();
   return nullptr;
 }
 
-TPlatform& CurrentPlatform() {
+Platform& CurrentPlatform() {
   auto& current = Current();
   if (!current) {
     for (const auto& name : PlatformNames()) {
@@ -28,7 +28,7 @@ TPlatform& CurrentPlatform() {
   return *current;
 }
 
-std::unique_ptr<TPlatform> SetPlatform(std::unique_ptr<TPlatform> platform) {
+std::unique_ptr<Platform> SetPlatform(std::unique_ptr<Platform> platform) {
   auto previous = std::move(Current());
   Current() = std::move(platform);
   return previous;

@@ -4,9 +4,9 @@
 
 namespace {
 
-class GLBufferSwap final : public TPresentation {
+class GLBufferSwap final : public Presentation {
  public:
-  void Present(TPlatformWindow& window, const FramePixels* frame) override {
+  void Present(PlatformWindow& window, const FramePixels* frame) override {
     // The frame is in the back buffer already; pixels from memory have no place here.
     if (frame) throw PresentError("a GL window cannot show a frame drawn in memory");
     window.Swap();
@@ -14,9 +14,9 @@ class GLBufferSwap final : public TPresentation {
   const char* Name() const override { return "GL buffer swap"; }
 };
 
-class PixelSurface final : public TPresentation {
+class PixelSurface final : public Presentation {
  public:
-  void Present(TPlatformWindow& window, const FramePixels* frame) override {
+  void Present(PlatformWindow& window, const FramePixels* frame) override {
     if (frame) window.SetPixels(frame->rgba, frame->width, frame->height, frame->pitch);
     window.Swap();
   }
@@ -25,5 +25,5 @@ class PixelSurface final : public TPresentation {
 
 }  // namespace
 
-std::unique_ptr<TPresentation> MakeGLBufferSwap() { return std::make_unique<GLBufferSwap>(); }
-std::unique_ptr<TPresentation> MakePixelSurface() { return std::make_unique<PixelSurface>(); }
+std::unique_ptr<Presentation> MakeGLBufferSwap() { return std::make_unique<GLBufferSwap>(); }
+std::unique_ptr<Presentation> MakePixelSurface() { return std::make_unique<PixelSurface>(); }

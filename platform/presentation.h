@@ -16,7 +16,7 @@
 #include <memory>
 #include <stdexcept>
 
-class TPlatformWindow;
+class PlatformWindow;
 
 // One frame in memory: width x height RGBA bytes, row 0 at the top, `pitch` bytes a row.
 struct FramePixels {
@@ -29,15 +29,15 @@ class PresentError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class TPresentation {
+class Presentation {
  public:
-  virtual ~TPresentation() = default;
+  virtual ~Presentation() = default;
   // Shows the finished frame on `window`. `frame` holds the pixels of a frame drawn in memory;
   // null shows what the window already holds (its back buffer, or a surface cleared black).
   // Throws PresentError.
-  virtual void Present(TPlatformWindow& window, const FramePixels* frame) = 0;
+  virtual void Present(PlatformWindow& window, const FramePixels* frame) = 0;
   virtual const char* Name() const = 0;
 };
 
-std::unique_ptr<TPresentation> MakeGLBufferSwap();
-std::unique_ptr<TPresentation> MakePixelSurface();
+std::unique_ptr<Presentation> MakeGLBufferSwap();
+std::unique_ptr<Presentation> MakePixelSurface();

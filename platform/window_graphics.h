@@ -15,8 +15,8 @@ struct WindowRecord {
   enum Kind : int32_t { Attached = 1, Windowed = 2, FullScreen = 3 };
   int32_t kind = Windowed;
   int32_t width = 0, height = 0, depth = 0, hertz = 0, flags = 0;
-  std::unique_ptr<TPlatformWindow> window;
-  std::unique_ptr<TPresentation> presentation;
+  std::unique_ptr<PlatformWindow> window;
+  std::unique_ptr<Presentation> presentation;
 };
 
 struct WindowDriverState;

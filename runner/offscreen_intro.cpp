@@ -23,7 +23,7 @@ class OffscreenIntro::HoldingPlatform : public OffscreenPlatform {
   bool holding = false;
 };
 
-OffscreenPlatform& OffscreenIntro::Platform() { return *platform_; }
+OffscreenPlatform& OffscreenIntro::Offscreen() { return *platform_; }
 
 OffscreenIntro::OffscreenIntro(OffscreenIntroOptions options) : state_(std::make_unique<IntroState>()) {
   OffscreenOptions platformOptions;

@@ -15,7 +15,7 @@
 
 class OffscreenPlatform;
 class Render2DDriver;
-class TPlatform;
+class Platform;
 
 // Opens the 800 x 600 display anew on `driver`, carrying the drawing state (blend mode, alpha,
 // colour, scale) over, since a new display starts from the initial one. Throws when it cannot open.
@@ -44,7 +44,7 @@ class OffscreenIntro {
 
   IntroState& State() { return *state_; }
   const IntroState& State() const { return *state_; }
-  OffscreenPlatform& Platform();
+  OffscreenPlatform& Offscreen();
 
   // Runs the next frame; false once the program has ended (in that frame or before).
   bool Step();
@@ -80,7 +80,7 @@ class OffscreenIntro {
  private:
   class HoldingPlatform;
   HoldingPlatform* platform_ = nullptr;  // owned by the process-wide platform slot while we run
-  std::unique_ptr<TPlatform> previousPlatform_;
+  std::unique_ptr<Platform> previousPlatform_;
   std::unique_ptr<IntroState> state_;
   int64_t frame_ = 0;
   int64_t startupPresents_ = 0;

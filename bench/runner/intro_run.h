@@ -12,7 +12,7 @@
 #include "gfx/render2d_module.h"
 #include "intro/state.h"
 
-class TPlatform;
+class Platform;
 
 // The first frame (counting from 1) of scene 0 to 5, from a run that draws nothing. With
 // `logicMillis`, also this thread's CPU time of every frame of that run (index 0 is frame 1):
@@ -61,7 +61,7 @@ class IntroRun {
  private:
   class HookPlatform;
   HookPlatform* platform_ = nullptr;
-  std::unique_ptr<TPlatform> previous_;
+  std::unique_ptr<Platform> previous_;
   std::unique_ptr<IntroState> state_;
   int64_t frame_ = 0;
   bool drawing_ = false;

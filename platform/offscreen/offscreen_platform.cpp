@@ -69,7 +69,7 @@ struct OffscreenPlatform::Shared {
 
 namespace {
 
-class OffscreenWindow : public TPlatformWindow {
+class OffscreenWindow : public PlatformWindow {
  public:
   OffscreenWindow(std::shared_ptr<OffscreenPlatform::Shared> shared, int width, int height,
                   std::unique_ptr<EglOffscreenContext> context)
@@ -186,7 +186,7 @@ void OffscreenPlatform::Sleep(int32_t ms) {
   shared_->log.sleptMillis += ms;
 }
 
-std::unique_ptr<TPlatformWindow> OffscreenPlatform::CreateWindow(const WindowRequest& request, std::string& why) {
+std::unique_ptr<PlatformWindow> OffscreenPlatform::CreateWindow(const WindowRequest& request, std::string& why) {
   shared_->log.lastRequest = request;
   if (shared_->options.refuseWindows) {
     why = "the offscreen platform was told to refuse windows";

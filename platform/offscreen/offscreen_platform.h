@@ -20,7 +20,7 @@ struct OffscreenOptions {
   bool refuseAllModes = false;
 };
 
-class OffscreenPlatform : public TPlatform {
+class OffscreenPlatform : public Platform {
  public:
   explicit OffscreenPlatform(OffscreenOptions options = {});
   ~OffscreenPlatform() override;
@@ -28,7 +28,7 @@ class OffscreenPlatform : public TPlatform {
   std::string Name() const override { return "offscreen"; }
   int32_t Millis() override;
   void Sleep(int32_t ms) override;
-  std::unique_ptr<TPlatformWindow> CreateWindow(const WindowRequest& request, std::string& why) override;
+  std::unique_ptr<PlatformWindow> CreateWindow(const WindowRequest& request, std::string& why) override;
   void PollEvents(const std::function<void(const PlatformEvent&)>& emit) override;
   void WaitEvents(const std::function<void(const PlatformEvent&)>& emit) override;
   void MoveMouse(int x, int y) override;

@@ -42,7 +42,7 @@ struct WindowList {
 };
 
 // A window that unlists itself when it goes.
-class ListedWindow : public TPlatformWindow {
+class ListedWindow : public PlatformWindow {
  public:
   ListedWindow(std::unique_ptr<SdlWindow> window, std::shared_ptr<WindowList> list)
       : window_(std::move(window)), list_(std::move(list)) {
@@ -90,7 +90,7 @@ int ButtonState(Uint32 mask) {
          ((mask & SDL_BUTTON_MMASK) ? 4 : 0);
 }
 
-class SdlPlatform : public TPlatform {
+class SdlPlatform : public Platform {
  public:
 #ifdef _WIN32
   // The frame schedule sleeps in milliseconds; an exit action gives the old resolution back.
@@ -116,7 +116,7 @@ class SdlPlatform : public TPlatform {
     }
   }
 
-  std::unique_ptr<TPlatformWindow> CreateWindow(const WindowRequest& request, std::string& why) override {
+  std::unique_ptr<PlatformWindow> CreateWindow(const WindowRequest& request, std::string& why) override {
     if (!StartVideo(why)) return nullptr;
     auto window = SdlWindow::Create(request, why);
 #ifdef _WIN32
@@ -306,4 +306,4 @@ class SdlPlatform : public TPlatform {
 
 }  // namespace
 
-std::unique_ptr<TPlatform> MakeSdlPlatform() { return std::make_unique<SdlPlatform>(); }
+std::unique_ptr<Platform> MakeSdlPlatform() { return std::make_unique<SdlPlatform>(); }

@@ -6,4 +6,4 @@
 
 #include "platform/platform.h"
 
-std::unique_ptr<TPlatform> MakeSdlPlatform();
+std::unique_ptr<Platform> MakeSdlPlatform();

@@ -11,7 +11,7 @@
 
 #include "platform/platform.h"
 
-class SdlWindow : public TPlatformWindow {
+class SdlWindow : public PlatformWindow {
  public:
   static std::unique_ptr<SdlWindow> Create(const WindowRequest& request, std::string& why);
   SdlWindow() = default;  // use Create

@@ -73,7 +73,7 @@ struct FakeLog {
   }
 };
 
-class FakeWindow : public TPlatformWindow {
+class FakeWindow : public PlatformWindow {
  public:
   FakeWindow(FakeLog& log, int w, int h) : log_(log), w_(w), h_(h) { ++log_.windowsLive; }
   ~FakeWindow() override { --log_.windowsLive; }
@@ -111,7 +111,7 @@ class FakeWindow : public TPlatformWindow {
   int w_, h_;
 };
 
-class FakePlatform : public TPlatform {
+class FakePlatform : public Platform {
  public:
   explicit FakePlatform(FakeLog& log) : log_(log) {}
   std::string Name() const override { return "fake"; }
@@ -120,7 +120,7 @@ class FakePlatform : public TPlatform {
     log_.sleeps.push_back(ms);
     log_.now = static_cast<int32_t>(static_cast<uint32_t>(log_.now) + static_cast<uint32_t>(ms));
   }
-  std::unique_ptr<TPlatformWindow> CreateWindow(const WindowRequest& r, std::string& why) override {
+  std::unique_ptr<PlatformWindow> CreateWindow(const WindowRequest& r, std::string& why) override {
     if (log_.refuseWindows) {
       why = "fake: no windows";
       return nullptr;

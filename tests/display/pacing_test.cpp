@@ -138,7 +138,7 @@ TEST_F(Pacing, FullScreenJudgesItsBlankByTimingIt) {
     } else {
       // The last 599 frames took 599 / 60 s, less what one new look at the blank, presenting
       // at the blank's own rate, saved.
-      const int look = TBlankJudge::kWarmUp + TBlankJudge::kMeasured + 1;
+      const int look = BlankJudge::kWarmUp + BlankJudge::kMeasured + 1;
       const double saved = c.model.refreshHz > 0 ? look * (1000 / 60.0 - 1000 / c.model.refreshHz) : 0;
       EXPECT_GE(log.sleeps.size(), static_cast<size_t>(599 - look));
       EXPECT_LE(log.now - at600, 599 * 1000 / 60 + 20);
@@ -176,7 +176,7 @@ TEST_F(Pacing, FullScreenFollowsTheBlankWhenItChanges) {
     ++frames;
   }
   EXPECT_EQ(CurrentPacing(), ::Pacing::Timed);
-  EXPECT_LE(frames, 2 * (TBlankJudge::kWarmUp + TBlankJudge::kMeasured));
+  EXPECT_LE(frames, 2 * (BlankJudge::kWarmUp + BlankJudge::kMeasured));
   Present(60);
   EXPECT_GE(log.now - start, 1000) << "the 60 frames after the switch take a second";
 }

@@ -27,7 +27,7 @@ TEST(ExitOnEscape, EndsInThe201stExitFrame) {
     EXPECT_EQ(intro.Frame(), pressed + 200);
     EXPECT_EQ(intro.ExitCode(), 0);
     // 200 exit frames were presented; the 201st was not.
-    EXPECT_EQ(intro.Platform().FramesPresented(), 2 /* start-up's cleared frames */ + (pressed - 1) + 200);
+    EXPECT_EQ(intro.Offscreen().FramesPresented(), 2 /* start-up's cleared frames */ + (pressed - 1) + 200);
   }
 }
 

@@ -68,7 +68,7 @@ TEST(StartupState, ValuesBeforeTheFirstFrame) {
   EXPECT_EQ(s.sceneIndex, -1);
   EXPECT_EQ(s.driftWidth, 800.0f);
   EXPECT_EQ(s.driftHeight, 600.0f);
-  EXPECT_EQ(intro.Platform().Log().cursorVisible, false);
+  EXPECT_EQ(intro.Offscreen().Log().cursorVisible, false);
 }
 
 TEST(StartupState, SecondCallReturnsAtOnce) {

@@ -156,7 +156,7 @@ CaptureResult RunCapture(const CaptureOptions& o, Progress& progress, const std:
       if (!next || *next - f > kKeepDrawingGap) intro.StopDrawing();
     }
 
-    const int32_t clock = intro.Platform().Millis();
+    const int32_t clock = intro.Offscreen().Millis();
     if (counted(f) && result.firstFrame == 0) progress.Begin();
     const auto started = Clock::now();
     const bool presented = intro.Step();
@@ -174,7 +174,7 @@ CaptureResult RunCapture(const CaptureOptions& o, Progress& progress, const std:
       break;
     }
     const int64_t frameStart = elapsed;
-    elapsed += int64_t(uint32_t(intro.Platform().Millis()) - uint32_t(clock));
+    elapsed += int64_t(uint32_t(intro.Offscreen().Millis()) - uint32_t(clock));
     if (!spanEnd && spanMatters && intro.State().sceneIndex == 5) spanEnd = std::max(f + kSceneFiveFrames - 1, o.from - 1);
 
     if (picture) {
