@@ -25,26 +25,35 @@ start_weston 800 600
 
 shot=$work/shot.png
 # look: a screenshot, measured in one pass: the colours at the band's left and right edges
-# (x 20 and 780, row 60) and the mean grey over the logo's two lines (rows 15-85 and 90-115).
+# (x 20 and 780, row 60) and at its middle (x 400, row 5), and the mean grey over the logo's two
+# lines (rows 15-85 and 90-115).
 look() {
   wayland_screenshot "$shot" || return 1
-  local px='%[fx:int(255*p{X,60}.r)] %[fx:int(255*p{X,60}.g)] %[fx:int(255*p{X,60}.b)]'
-  measured=$(convert "$shot" -format "${px//X/20} ${px//X/780} " -write info: \
+  local px='%[fx:int(255*p{X,Y}.r)] %[fx:int(255*p{X,Y}.g)] %[fx:int(255*p{X,Y}.b)]' left right middle
+  left=${px//X/20} right=${px//X/780} middle=${px//X/400}
+  measured=$(convert "$shot" -format "${left//Y/60} ${right//Y/60} ${middle//Y/5} " -write info: \
     \( +clone -crop 640x70+80+15 -colorspace gray -format "%[fx:mean] " -write info: +delete \) \
     -crop 640x25+80+90 -colorspace gray -format "%[fx:mean]" info: 2>/dev/null) || return 1
 }
-# The header band's colour at both edges: 50 50 105, give or take a little.
-band_shown() {
-  look && awk -v m="$measured" 'BEGIN {
-    n = split(m, v, " ")
-    for (i = 1; i <= 6; i += 3)
+# band_at FIRST...: the header band's colour, 50 50 105 give or take a little, at each of the
+# measured points whose red value is the FIRSTth number.
+band_at() {
+  awk -v m="$measured" -v points="$*" 'BEGIN {
+    if (split(m, v, " ") != 11) exit 1
+    n = split(points, at, " ")
+    for (k = 1; k <= n; k++) {
+      i = at[k]
       if (v[i] < 40 || v[i] > 60 || v[i + 1] < 40 || v[i + 1] > 60 || v[i + 2] < 95 || v[i + 2] > 115) exit 1
-    exit n != 8 }'
+    } }'
 }
-# The logo in its place: its letters brighten the band over its first line (mean grey 0.21 with
-# the band alone, 0.32 with the logo in place) and its second (0.21, and 0.26).
+# The window is mapped and the intro's first frames show: the band, growing from the top (the
+# falling logo may cover its middle for a moment).
+first_drawn() { look && { band_at 7 || band_at 1; }; }
+# The band grown to its full height, and the logo in its place: its letters brighten the band
+# over the logo's first line (mean grey 0.21 with the band alone, 0.32 with the logo in place)
+# and its second (0.21, and 0.26).
 logo_shown() {
-  band_shown && awk -v m="$measured" 'BEGIN { split(m, v, " "); exit !(v[7] > 0.28 && v[8] > 0.235) }'
+  look && band_at 1 4 && awk -v m="$measured" 'BEGIN { split(m, v, " "); exit !(v[10] > 0.28 && v[11] > 0.235) }'
 }
 
 for renderer in cpu gl; do
@@ -53,7 +62,7 @@ for renderer in cpu gl; do
     timeout 300 "$binary" >"$work/$renderer.out" 2>"$work/$renderer.err" &
   pid=$!
   gone() { ! kill -0 "$pid" 2>/dev/null; }
-  if ! wait_until 60 eval 'band_shown || gone' || gone; then
+  if ! wait_until 60 eval 'first_drawn || gone' || gone; then
     kill "$pid" 2>/dev/null
     cat "$work/$renderer.err" >&2
     fail "$renderer: the intro's window never showed the header band (measured: ${measured:-nothing})"
@@ -69,8 +78,8 @@ for renderer in cpu gl; do
   code=$?
   [ "$code" = 0 ] || { cat "$work/$renderer.err" >&2; fail "$renderer: exit code $code after Escape, not 0"; }
   [ -s "$work/$renderer.err" ] && { echo "$renderer: the intro said:"; cat "$work/$renderer.err"; }
-  echo "$renderer: header band shown $(awk -v a="$started" -v b="$shown" 'BEGIN { printf "%.1f", b - a }') s" \
-    "after start, logo in place, exit 0 after Escape"
+  echo "$renderer: first frames shown $(awk -v a="$started" -v b="$shown" 'BEGIN { printf "%.1f", b - a }') s" \
+    "after start (one screenshot a poll), header and logo in place, exit 0 after Escape"
 done
 
 # --- A compositor with no seat ------------------------------------------------------------------
