@@ -96,10 +96,14 @@ start_sound_server() {
       export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/sound/bus
       wait_until 20 test -S "$work/sound/bus" || skip "no session bus for PipeWire's session manager"
       # The graph runs at the track's rate: at PipeWire's usual 48 kHz the sound would be
-      # resampled on its way in and out, and could not come back sample for sample.
+      # resampled on its way in and out, and could not come back sample for sample. Its cycle
+      # may be as long as a client asks for (up to 8192 frames): capped at 2048 frames, a cycle
+      # that one of the server's own processes finishes late on a loaded machine is heard as
+      # 2048 frames of silence though the client's stream still holds data.
       mkdir -p "$XDG_CONFIG_HOME/pipewire/pipewire.conf.d"
-      printf 'context.properties = {\n  default.clock.rate = 44100\n  default.clock.allowed-rates = [ 44100 ]\n}\n' \
-        >"$XDG_CONFIG_HOME/pipewire/pipewire.conf.d/rate.conf"
+      printf '%s\n' 'context.properties = {' '  default.clock.rate = 44100' \
+        '  default.clock.allowed-rates = [ 44100 ]' '  default.clock.max-quantum = 8192' '}' \
+        >"$XDG_CONFIG_HOME/pipewire/pipewire.conf.d/test.conf"
       pipewire 2>"$work/sound.err" &
       desktop_pids+=($!)
       wait_until 20 test -S "$work/sound/pipewire-0" || { sed -n '1,5p' "$work/sound.err"; skip "PipeWire cannot start here"; }
