@@ -13,6 +13,9 @@ packages=(
   xvfb xauth xdotool imagemagick vorbis-tools libfreetype-dev fonts-dejavu-core libx11-dev libxrandr-dev
   ffmpeg
   libxfixes-dev pulseaudio pulseaudio-utils
+  # The desktops the intro is tried on: a Wayland compositor nested in Xvfb, and PipeWire's
+  # sound server with its session manager and its PulseAudio protocol.
+  weston libwayland-dev pipewire wireplumber pipewire-pulse
   # make windows: the MinGW-w64 cross toolchain (POSIX threads), dpkg-source for Debian's source
   # packages, GoogleTest's sources, and Wine to run the result.
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev googletest wine wine64

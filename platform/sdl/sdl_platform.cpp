@@ -15,6 +15,7 @@
 #include "platform/sdl/software_gl.h"
 #include "platform/sdl/stop_signals.h"
 #include "platform/sdl/video_choice.h"
+#include "platform/sdl/wayland_seat.h"
 #include "platform/sdl/x_display_loss.h"
 #include "platform/sdl/x_error_trap.h"
 #include "platform/sdl/x_focus.h"
@@ -178,17 +179,31 @@ class SdlPlatform : public Platform {
     // One window system, whatever the environment names.
     const VideoChoice choice{"", "windows", "the Windows desktop"};
 #else
-    const VideoChoice choice = ChooseVideo(DisplaySettings::FromEnvironment());
+    const DisplaySettings settings = DisplaySettings::FromEnvironment();
+    const VideoChoice choice = ChooseVideo(settings);
 #endif
     if (!choice.refusal.empty()) {
       why = choice.refusal;
       return false;
     }
+#ifndef _WIN32
+    // A compositor with no seat would crash SDL's Wayland driver as it starts; nothing could
+    // end the intro there anyway.
+    const std::string& wayland = choice.driver.empty() ? settings.chosen : choice.driver;
+    if (wayland.starts_with("wayland") && AskWaylandForSeat() == WaylandSeat::Missing) {
+      const std::string socket = settings.wayland.empty() ? "wayland-0" : settings.wayland;
+      why = "no display: the Wayland compositor at " + socket + " offers no seat (no keyboard, no pointer)";
+      return false;
+    }
+#endif
     if (!choice.driver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.driver.c_str());
     // Full-screen windows give their mode back on focus loss by our own handling.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // The close button is the program's to answer; SDL must not turn it into a quit of its own.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The window is full screen and borderless: on Wayland it needs no decorations drawn by a
+    // library of SDL's choosing, which would also write lines of its own on stderr.
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     CatchStopSignals();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       why = "no display: cannot open " + choice.named + " (" + SDL_GetError() + ")";

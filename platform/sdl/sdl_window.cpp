@@ -31,8 +31,14 @@ struct KeepCurrent {
 
 std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowRequest& request, std::string& why) {
   if (!request.withGL) {
-    // The window surface must be SDL's own pixels, never a texture of a GL renderer.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // X11 and Windows give a window plain pixels of its own: the window surface must be those,
+    // never the texture of one of SDL's renderers (which would load a GL library). A window
+    // system without that path (Wayland) has a surface only as such a texture, allowed there
+    // since a window that can show nothing is no display at all. SDL reads this once, at the
+    // first window surface it makes, so it is settled before.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool plainPixels = driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "windows") == 0);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, plainPixels ? "0" : "1");
   }
   const int flags = request.flags;
   SDL_GL_ResetAttributes();
@@ -69,15 +75,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowRequest& request, std::
     return nullptr;
   }
   if (!request.withGL) {
-    // X11 and Windows give a window plain pixels of its own. A window system without that path
-    // (Wayland) has a surface only as the texture of one of SDL's renderers: allowed there,
-    // since a window that can show nothing is no display at all.
+    SDL_ClearError();
     if (!SDL_GetWindowSurface(w->window_)) {
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
-      if (!SDL_GetWindowSurface(w->window_)) {
-        why = std::string("the window has no surface to show frames: ") + SDL_GetError();
-        return nullptr;
-      }
+      const char* error = SDL_GetError();
+      why = std::string("the window has no surface to show frames") + (*error ? std::string(": ") + error : "");
+      return nullptr;
     }
     return w;
   }

@@ -1,22 +1,23 @@
 #!/usr/bin/env bash
 # End to end: the intro's sound out of a real device, on a busy machine.
-#   pulseaudio_sound.sh <intro> <audio_align>
-# A PulseAudio server of this test's own plays into a null sink whose monitor is recorded. The
-# intro runs on an X server of its own (Xvfb) while both processor cores are kept busy, for at
-# least 20 s of music. The recording, from its first sound to its last, must be the decoded track
-# sample for sample: no gap, no drift, nothing lost at the start.
+#   pulseaudio_sound.sh <intro> <audio_align> [pulseaudio|pipewire]
+# A sound server of this test's own (PulseAudio, or PipeWire with its session manager and its
+# PulseAudio protocol server, which the intro talks to as desktops have it) plays into a null sink
+# whose monitor is recorded. The intro runs on an X server of its own (Xvfb) while both processor
+# cores are kept busy, for at least 20 s of music. The recording, from its first sound to its last,
+# must be the decoded track sample for sample: no gap, no drift, nothing lost at the start.
 # Exit 77 (skipped) only where the sound server, Xvfb or a tool cannot run.
 set -u
 source "$(dirname "$0")/e2e_lib.sh"
-binary=${1:?intro} align=${2:?audio_align}
+binary=${1:?intro} align=${2:?audio_align} server=${3:-pulseaudio}
 [ -x "$binary" ] || fail "no executable at $binary"
 [ -x "$align" ] || fail "no executable at $align"
-need_tools pulseaudio pactl parec import timeout
+need_tools parec import timeout
 seconds=20  # of music that must be heard at least
 recorded=27  # seconds recorded, start-up included
 
 # --- The sound server and the X server, the test's own ----------------------------------------
-start_pulseaudio intro_test
+start_sound_server "$server" intro_test
 start_xvfb -screen 0 800x600x24
 
 # --- Record, load both cores, play ------------------------------------------------------------
@@ -44,7 +45,7 @@ stop_background
 
 if ! "$align" "$work/heard.raw" "$seconds"; then
   # What the server saw of the stream running dry (its first one is the start).
-  grep -i "underrun" "$work/pulse.err" >&2
+  grep -i "underrun" "$work/sound.err" >&2
   fail "the sound heard is not the track"
 fi
 exit 0

@@ -2,8 +2,29 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
+
+namespace {
+
+// SDL mixes a whole period when the server has asked for half of one, and asks the server to
+// keep a period queued. PulseAudio does; PipeWire's PulseAudio server keeps only about half a
+// period plus its smallest request (20 ms) queued, so SDL wakes with 20 ms left and a busy
+// machine runs the stream dry. With requests of half a period it keeps a period and a half
+// queued, and SDL wakes with a whole period left. The request size is a property of the
+// client's connection, read from PULSE_PROP by the PulseAudio client library; PulseAudio
+// itself ignores it. A PULSE_PROP of the user's own is left as it is.
+void AskPipeWireForWholeHalves() {
+#ifndef _WIN32
+  const std::string request = "pulse.min.req=" + std::to_string(TSdlAudioOutput::kPeriodFrames / 2) + "/" +
+                              std::to_string(TAudioOutput::kHertz);
+  setenv("PULSE_PROP", request.c_str(), 0);
+#endif
+}
+
+}  // namespace
 
 std::shared_ptr<TSdlAudioOutput> TSdlAudioOutput::Open(bool acceptStandIns) {
   // SDL would catch SIGINT and SIGTERM and turn them into a quit event nobody reads; the
@@ -13,6 +34,7 @@ std::shared_ptr<TSdlAudioOutput> TSdlAudioOutput::Open(bool acceptStandIns) {
   // it (directly, or through the desktop's real-time broker), so the frame loop and the drawing
   // threads, busy on every core, never keep it waiting.
   SDL_SetHint(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1");
+  AskPipeWireForWholeHalves();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   // The stand-in drivers play into nothing or into a file: that is no sound card.
   const char* driver = SDL_GetCurrentAudioDriver();
