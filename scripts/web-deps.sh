@@ -106,9 +106,11 @@ autotools_build() { # name source-dir configure-options...
   local name=$1 src=$2
   shift 2
   mkdir -p "$work/build-$name"
-  # libogg's config.sub predates wasm32-unknown-emscripten but takes the bare cpu name.
+  # libogg's config.sub predates wasm32-unknown-emscripten but takes the bare cpu name. Each check is
+  # a compile and link with emcc; one cache file serves both packages' common checks.
   (cd "$work/build-$name" && EM_PKG_CONFIG_PATH="$prefix/lib/pkgconfig" emconfigure "$src/configure" \
-    --host=wasm32 --prefix="$prefix" --disable-shared --enable-static "$@") >"$work/$name-configure.log" 2>&1
+    --host=wasm32 --prefix="$prefix" --disable-shared --enable-static --cache-file="$work/autoconf.cache" \
+    "$@") >"$work/$name-configure.log" 2>&1
   echo "web-deps: $name configured ($(elapsed))"
   emmake make -C "$work/build-$name" -j "$jobs" >"$work/$name-build.log" 2>&1
   make -C "$work/build-$name" install >"$work/$name-install.log" 2>&1
@@ -127,7 +129,7 @@ sdl2() {
       echo "# SDL2's configure-check results under Debian's emscripten, written by scripts/web-deps.sh"
       echo "# (loaded with cmake -C). Thread checks are left out. Refresh when SDL2 or emscripten changes:"
       echo "# move this file away, run scripts/web-deps.sh, and copy <build>/emscripten-sdl2-seed.cmake here."
-      sed -n 's/^\(HAVE_[A-Za-z0-9_]*\|[A-Z0-9_]*_HAS_[A-Za-z0-9_]*\|COMPILER_SUPPORTS_[A-Za-z0-9_]*\|LIBC_[A-Za-z0-9_]*\|HAVE_GCC_[A-Za-z0-9_]*\):INTERNAL=\(.*\)$/set(\1 "\2" CACHE INTERNAL "")/p' \
+      sed -n 's/^\(HAVE_[A-Za-z0-9_]*\|STDC_HEADERS\|LIBC_[A-Za-z0-9_]*\|COMPILER_SUPPORTS_[A-Za-z0-9_]*\):INTERNAL=\(.*\)$/set(\1 "\2" CACHE INTERNAL "")/p' \
         "$work/build-sdl2/CMakeCache.txt" | grep -v -i -E 'thread|pthread|_SEM|SEMAPHORE' | sort
     } >"$build/emscripten-sdl2-seed.cmake"
     echo "web-deps: wrote $build/emscripten-sdl2-seed.cmake; copy it to cmake/ to seed later builds"
