@@ -6,6 +6,7 @@
 //   intro.RunTo(679);                          // frames 1..679 without drawing (fast)
 //   Picture p = intro.Render(680);             // frame 680 drawn with OpenGL, as presented
 //   EXPECT_EQ(p.At(400, 60), (Rgba{50, 50, 105, 255}));
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -20,6 +21,9 @@ bool IsBlack(Rgba pixel);
 bool IsWhite(Rgba pixel);
 // Red, green and blue all at least `level`.
 bool IsBrighterThan(Rgba pixel, int level);
+
+// Four bytes in RGBA order (as a driver keeps its colour) as a pixel.
+inline Rgba AsRgba(const std::array<uint8_t, 4>& bytes) { return {bytes[0], bytes[1], bytes[2], bytes[3]}; }
 
 // How the checks print pixels and boxes when they fail.
 void PrintTo(const Rgba& pixel, std::ostream* os);

@@ -38,7 +38,7 @@ TEST_P(DrawState, FreshDisplayStartsWithTheDocumentedState) {
     EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
     EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    EXPECT_EQ(GLDriver().ColorBytes(), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(AsRgba(GLDriver().ColorBytes()), (Rgba{255, 255, 255, 255}));
   }
 }
 
@@ -229,7 +229,7 @@ TEST_P(DrawColor, ChannelsAndAlphaAreClampedWhenSent) {
     FillRect(0, 0, 4, 4);
     EXPECT_EQ(Read().At(1, 1), c.expected) << c.r << "," << c.g << "," << c.b << " alpha " << c.alpha;
     if (IsGL()) {
-      EXPECT_EQ(GLDriver().ColorBytes(), c.expected);
+      EXPECT_EQ(AsRgba(GLDriver().ColorBytes()), c.expected);
     }
     int32_t r, g, b;
     GetDrawColor(r, g, b);
