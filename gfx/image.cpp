@@ -138,7 +138,8 @@ void DrawImageFrame(const std::shared_ptr<TImage>& image, float x, float y, int3
   const float x0 = -image->handle_x, y0 = -image->handle_y;
   const float x1 = x0 + static_cast<float>(image->width), y1 = y0 + static_cast<float>(image->height);
   const auto f = image->Frame(frame);
-  if (!f) return;
+  const Render2DDriver* driver = CurrentRender2DDriver();
+  if (!f || !driver || !driver->DrawsPrimitives()) return;
   f->Draw(g->Transform().MapRect(x0, y0, x1, y1, x + g->origin_x, y + g->origin_y), 0.0f, 0.0f,
           static_cast<float>(image->width), static_cast<float>(image->height));
 }

@@ -38,7 +38,8 @@ class Render2DDriver : public TGraphicsDriver {
   virtual void SetResolution(float width, float height) = 0;
 
   // False for a driver that draws nothing: the front end then leaves out the geometry of the
-  // primitives (and the calls below but Cls) instead of working it out for nothing.
+  // primitives and image frames (and the calls below but Cls) instead of working it out for
+  // nothing.
   virtual bool DrawsPrimitives() const { return true; }
 
   // Primitives, in device space.

@@ -44,13 +44,14 @@ const PixelRect kFrame{0, 0, kSize, kSize};
 // whichever way it is filled. Otherwise the definition leaves exactly the outlines that go round
 // one convex region once: a vertex behind an edge, a spike, an outline that turns back along
 // itself or goes round twice all give two triples of opposite signs.
+// Coordinates lie within 2^28 subpixels, so each product stays below 2^58.
 bool IsConvex(std::span<const FixedPoint> v) {
   int sign = 0;
   for (size_t i = 0; i < v.size(); ++i)
     for (size_t j = i + 1; j < v.size(); ++j) {
-      const __int128 ax = int64_t(v[j].x) - v[i].x, ay = int64_t(v[j].y) - v[i].y;
+      const int64_t ax = int64_t(v[j].x) - v[i].x, ay = int64_t(v[j].y) - v[i].y;
       for (size_t k = j + 1; k < v.size(); ++k) {
-        const __int128 cross = ax * (int64_t(v[k].y) - v[i].y) - ay * (int64_t(v[k].x) - v[i].x);
+        const int64_t cross = ax * (int64_t(v[k].y) - v[i].y) - ay * (int64_t(v[k].x) - v[i].x);
         if (cross == 0) continue;
         const int s = cross > 0 ? 1 : -1;
         if (sign != 0 && s != sign) return false;
