@@ -45,8 +45,11 @@ if [ -f /etc/apt/sources.list ]; then
   sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list >"$work/apt/sources.list.d/one-line.list"
 fi
 : >"$work/apt/empty.list"
+# With lists and cache of its own, apt takes none of the machine's package locks here: another apt
+# at work elsewhere does not hold it up. The timeout covers anything that would still lock.
 apt_opts=(-q -o Dir::Etc::SourceList="$work/apt/empty.list" -o Dir::Etc::SourceParts="$work/apt/sources.list.d"
-  -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt/cache" -o APT::Sandbox::User=root)
+  -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt/cache" -o APT::Sandbox::User=root
+  -o DPkg::Lock::Timeout=1800)
 mkdir -p "$work/apt/cache/archives/partial"
 apt-get "${apt_opts[@]}" update >"$work/apt-update.log"
 # Each source at the installed version; where the archive (or its mirror here) no longer carries that

@@ -70,17 +70,30 @@ TEST_F(OutputFileTest, FailuresNameThePathAndTheReason) {
   const struct {
     std::string path;
     const char* says;
+    std::string helps = {};  // the output the file is a helper of: named first
   } cases[] = {
       {(dir / "plain" / "under.wav").string(), "Not a directory"},
       {(dir / "missing" / "x.wav").string(), "No such file"},
       {dir.string(), "is a directory"},
+      {(dir / "plain" / "v.mp4.log").string(), "Not a directory", (dir / "plain" / "v.mp4").string()},
+      {dir.string(), "is a directory", "v.mkv"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    const std::string why = ErrorOf([&] { OutputFile file(c.path); });
+    const std::string why = ErrorOf([&] { OutputFile file(c.path, c.helps); });
     EXPECT_NE(why.find(c.path), std::string::npos) << why;
     EXPECT_NE(why.find(c.says), std::string::npos) << why;
+    if (!c.helps.empty()) {
+      EXPECT_EQ(why.rfind("cannot write " + c.helps + " (its helper file " + c.path + ")", 0), 0u) << why;
+    }
   }
+  // A helper that fills the disk names its output too.
+  const std::string full = ErrorOf([] {
+    OutputFile file("/dev/full", "v.mp4");
+    std::vector<uint8_t> bytes(1 << 16);
+    file.Write(bytes.data(), bytes.size());
+  });
+  EXPECT_EQ(full.rfind("cannot write v.mp4 (its helper file /dev/full): No space left on device", 0), 0u) << full;
 }
 
 TEST_F(OutputFileTest, AFullDiskFailsTheWriteAndDevicesAreNotReplaced) {
