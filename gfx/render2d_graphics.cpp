@@ -1,7 +1,6 @@
 #include "gfx/render2d_graphics.h"
 
 #include "platform/display.h"
-#include "gfx/render2d.h"
 
 namespace {
 
@@ -52,34 +51,15 @@ void Render2DGraphics::Close() {
   graphics->Close();
 }
 
-void Render2DGraphics::Validate() {
-  // The front end acts on the current context, so only the current one can be applied.
-  if (Current2D().graphics.get() != this || !_driver) return;
-  int32_t width = 0, height = 0, depth = 0, hertz = 0, flags = 0;
-  GetSettings(width, height, depth, hertz, flags);
-  vres_mousexscale = width != 0 ? vres_width / static_cast<float>(width) : 1.0f;
-  vres_mouseyscale = height != 0 ? vres_height / static_cast<float>(height) : 1.0f;
-  _driver->SetResolution(vres_width, vres_height);
-  SetBlendMode(blend_mode);
-  SetDrawColor(color_red, color_green, color_blue);
-  SetDrawAlpha(color_alpha);
-  SetClearColor(clscolor_red, clscolor_green, clscolor_blue);
-  SetDrawLineWidth(line_width);
-  SetDrawRotation(tform_rot);
-  SetDrawScale(tform_scale_x, tform_scale_y);
-  SetDrawViewport(viewport_x, viewport_y, viewport_w, viewport_h);
-  SetDrawOrigin(origin_x, origin_y);
-  SetDrawHandle(-handle_x, -handle_y);
-}
-
 void Render2DGraphics::MakeCurrent() {
   Current2D().graphics = shared_from_this();
   Current2D().driver = _driver;
   Validate();
   if (_setup == 0) {
-    ClearFrame();
+    // Both buffers start cleared. The driver is the current one now, so this is ClearFrame.
+    if (_driver) _driver->Cls();
     PresentFrame(0);
-    ClearFrame();
+    if (_driver) _driver->Cls();
     PresentFrame(0);
     _setup = 1;
   }

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "gfx/cpu/cpu_render2d_driver.h"
 #include "gfx/image.h"
 #include "gfx/pixmap.h"
 #include "gfx/texture_layout.h"
@@ -29,7 +28,7 @@ bool ReadableInPlace(const TPixmap& picture) {
 
 }  // namespace
 
-std::shared_ptr<CpuImageFrame> CpuImageFrame::CreateFromPixmap(CpuRender2DDriver& driver,
+std::shared_ptr<CpuImageFrame> CpuImageFrame::CreateFromPixmap(CpuTextureTarget& driver,
                                                                const std::shared_ptr<TPixmap>& source,
                                                                int32_t flags) {
   if (!source || source->width <= 0 || source->height <= 0) return nullptr;

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "gfx/cpu/texture.h"
+#include "gfx/cpu/texture_target.h"
 #include "gfx/image_frame.h"
 
-class CpuRender2DDriver;
 class TPixmap;
 
 class CpuImageFrame : public TImageFrame {
@@ -15,9 +15,9 @@ class CpuImageFrame : public TImageFrame {
   // Null for an empty picture. An Rgba8888 pixmap that owns its memory and that only the image
   // holds is read in place, not copied: the image writes it only after dropping this frame
   // (TImage::Lock for writing).
-  static std::shared_ptr<CpuImageFrame> CreateFromPixmap(CpuRender2DDriver& driver,
+  static std::shared_ptr<CpuImageFrame> CreateFromPixmap(CpuTextureTarget& driver,
                                                          const std::shared_ptr<TPixmap>& pixmap, int32_t flags);
-  CpuImageFrame(CpuRender2DDriver& driver, std::shared_ptr<cpu::Texture> texture)
+  CpuImageFrame(CpuTextureTarget& driver, std::shared_ptr<cpu::Texture> texture)
       : driver_(&driver), texture_(std::move(texture)) {}
   // What is recorded with the texture is drawn first, since the pixels may change once this
   // frame is gone.
@@ -30,6 +30,6 @@ class CpuImageFrame : public TImageFrame {
   const cpu::Texture& Texture() const { return *texture_; }
 
  private:
-  CpuRender2DDriver* driver_;
+  CpuTextureTarget* driver_;
   std::shared_ptr<cpu::Texture> texture_;
 };

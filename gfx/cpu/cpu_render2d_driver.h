@@ -14,11 +14,12 @@
 
 #include "gfx/cpu/band_workers.h"
 #include "gfx/cpu/frame_recording.h"
+#include "gfx/cpu/texture_target.h"
 #include "gfx/render2d_driver.h"
 
 class TWindowGraphicsDriver;
 
-class CpuRender2DDriver : public Render2DDriver {
+class CpuRender2DDriver : public Render2DDriver, public CpuTextureTarget {
  public:
   // windows makes and flips the windows; it lives for the whole process.
   explicit CpuRender2DDriver(TWindowGraphicsDriver* windows);
@@ -51,13 +52,13 @@ class CpuRender2DDriver : public Render2DDriver {
 
   // A textured quad from an image frame. Its texture coordinates are affine over it (it is a
   // parallelogram), so three of its corners decide them.
-  void DrawTextured(const std::shared_ptr<const cpu::Texture>& texture, const TexturedQuad& quad);
+  void DrawTextured(const std::shared_ptr<const cpu::Texture>& texture, const TexturedQuad& quad) override;
 
   ~CpuRender2DDriver() override;
   // Draws everything recorded so far into the frame.
   void Finish();
   // The same, for a destructor: a failure is kept and thrown by the next Finish.
-  void FinishQuietly() noexcept;
+  void FinishQuietly() noexcept override;
   // The frame as drawn so far, RGBA words, row 0 at the top.
   const std::vector<uint32_t>& Frame();
   int32_t FrameWidth() const { return width_; }

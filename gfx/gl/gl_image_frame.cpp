@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "platform/display.h"
-#include "gfx/gl/gl_render2d_driver.h"
 #include "gfx/image.h"
 #include "gfx/pixmap.h"
 
@@ -26,7 +25,7 @@ void Upload(int32_t level, const TPixmap& pixmap) {
 
 }  // namespace
 
-std::shared_ptr<TGLImageFrame> TGLImageFrame::CreateFromPixmap(GLRender2DDriver& driver,
+std::shared_ptr<TGLImageFrame> TGLImageFrame::CreateFromPixmap(GLTextureTarget& driver,
                                                                const std::shared_ptr<TPixmap>& source,
                                                                int32_t flags) {
   if (!source) return nullptr;

@@ -5,16 +5,16 @@
 #include <cstdint>
 #include <memory>
 
+#include "gfx/gl/texture_target.h"
 #include "gfx/image_frame.h"
 #include "gfx/texture_layout.h"
 
-class GLRender2DDriver;
 class TPixmap;
 
 class TGLImageFrame : public TImageFrame {
  public:
   // Uploads the pixmap into a new texture of the current GL context; null when GL cannot make it.
-  static std::shared_ptr<TGLImageFrame> CreateFromPixmap(GLRender2DDriver& driver,
+  static std::shared_ptr<TGLImageFrame> CreateFromPixmap(GLTextureTarget& driver,
                                                          const std::shared_ptr<TPixmap>& pixmap, int32_t flags);
   // Deletes the texture only while the context that made it still exists.
   ~TGLImageFrame() override;
@@ -31,7 +31,7 @@ class TGLImageFrame : public TImageFrame {
   int32_t TextureHeight() const { return texHeight_; }
 
  private:
-  explicit TGLImageFrame(GLRender2DDriver& driver) : driver_(&driver) {}
-  GLRender2DDriver* driver_;
+  explicit TGLImageFrame(GLTextureTarget& driver) : driver_(&driver) {}
+  GLTextureTarget* driver_;
   int32_t texWidth_ = 0, texHeight_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "gfx/gl/texture_target.h"
 #include "gfx/render2d_driver.h"
 
 class Render2DGraphics;
@@ -16,7 +17,7 @@ class Render2DGraphics;
 std::string GLRendererName();
 bool GLRendererIsSoftware();
 
-class GLRender2DDriver : public Render2DDriver {
+class GLRender2DDriver : public Render2DDriver, public GLTextureTarget {
  public:
   // backend makes the GL graphics and flips them; it lives for the whole process.
   explicit GLRender2DDriver(TGraphicsDriver* backend);
@@ -50,14 +51,14 @@ class GLRender2DDriver : public Render2DDriver {
   void ResetGLContext(Render2DGraphics& g);
 
   // Used by the image frames: bind through the cache, switch texturing on or off.
-  void BindTexture(uint32_t name);
+  void BindTexture(uint32_t name) override;
   void EnableTexturing(uint32_t name);
   void DisableTexturing();
   // A texture is being deleted: GL unbinds it, so the cache must too.
-  void ForgetTexture(uint32_t name);
+  void ForgetTexture(uint32_t name) override;
 
   // An image frame's quad with the texture bound and texturing on.
-  void DrawTexturedQuad(uint32_t texture, const TexturedQuad& quad);
+  void DrawTexturedQuad(uint32_t texture, const TexturedQuad& quad) override;
 
   // Real GL state changes made so far, for tests and benchmarks.
   struct Counters {
