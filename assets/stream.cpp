@@ -74,11 +74,11 @@ std::shared_ptr<TStream> AskFactories(const Url& url, const std::string& proto, 
 
 }  // namespace
 
-TStreamFactoryRegistration::TStreamFactoryRegistration(TStreamFactory& factory) : _factory(factory) {
+StreamFactoryRegistration::StreamFactoryRegistration(TStreamFactory& factory) : _factory(factory) {
   Factories().added.push_back(&factory);
 }
 
-TStreamFactoryRegistration::~TStreamFactoryRegistration() {
+StreamFactoryRegistration::~StreamFactoryRegistration() {
   std::vector<TStreamFactory*>& added = Factories().added;
   const auto last = std::find(added.rbegin(), added.rend(), &_factory);
   if (last != added.rend()) added.erase(std::next(last).base());

@@ -106,12 +106,12 @@ class TRamStreamFactory : public TStreamFactory {
 
 // Puts a factory of the caller's at the head of the list for as long as this object lives: the
 // factory added last is asked first, ahead of the built-in ones. The factory must outlive it.
-class TStreamFactoryRegistration {
+class StreamFactoryRegistration {
  public:
-  explicit TStreamFactoryRegistration(TStreamFactory& factory);
-  ~TStreamFactoryRegistration();
-  TStreamFactoryRegistration(const TStreamFactoryRegistration&) = delete;
-  TStreamFactoryRegistration& operator=(const TStreamFactoryRegistration&) = delete;
+  explicit StreamFactoryRegistration(TStreamFactory& factory);
+  ~StreamFactoryRegistration();
+  StreamFactoryRegistration(const StreamFactoryRegistration&) = delete;
+  StreamFactoryRegistration& operator=(const StreamFactoryRegistration&) = delete;
 
  private:
   TStreamFactory& _factory;

@@ -42,11 +42,11 @@ struct StreamCloser {
 
 }  // namespace
 
-TPixmapLoaderRegistration::TPixmapLoaderRegistration(TPixmapLoader& loader) : _loader(loader) {
+PixmapLoaderRegistration::PixmapLoaderRegistration(TPixmapLoader& loader) : _loader(loader) {
   Loaders().added.push_back(&loader);
 }
 
-TPixmapLoaderRegistration::~TPixmapLoaderRegistration() {
+PixmapLoaderRegistration::~PixmapLoaderRegistration() {
   std::vector<TPixmapLoader*>& added = Loaders().added;
   const auto last = std::find(added.rbegin(), added.rend(), &_loader);
   if (last != added.rend()) added.erase(std::next(last).base());

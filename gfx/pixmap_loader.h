@@ -20,12 +20,12 @@ class TPixmapLoaderPNG : public TPixmapLoader {
 
 // Puts a loader of the caller's at the head of the list for as long as this object lives: the
 // loader added last is tried first, ahead of the built-in ones. The loader must outlive it.
-class TPixmapLoaderRegistration {
+class PixmapLoaderRegistration {
  public:
-  explicit TPixmapLoaderRegistration(TPixmapLoader& loader);
-  ~TPixmapLoaderRegistration();
-  TPixmapLoaderRegistration(const TPixmapLoaderRegistration&) = delete;
-  TPixmapLoaderRegistration& operator=(const TPixmapLoaderRegistration&) = delete;
+  explicit PixmapLoaderRegistration(TPixmapLoader& loader);
+  ~PixmapLoaderRegistration();
+  PixmapLoaderRegistration(const PixmapLoaderRegistration&) = delete;
+  PixmapLoaderRegistration& operator=(const PixmapLoaderRegistration&) = delete;
 
  private:
   TPixmapLoader& _loader;

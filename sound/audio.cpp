@@ -43,16 +43,16 @@ void StartAudioModule() {
   AudioModule& module = Module();
   if (module.silent) return;
   module.silent = std::make_shared<TAudioDriver>();
-  module.drivers = {TMixerAudioDriver::Create("Mixer", 0), module.silent};
+  module.drivers = {MixerAudioDriver::Create("Mixer", 0), module.silent};
   AddExitAction(ShutdownAudio);
 }
 
-TAudioDriverRegistration::TAudioDriverRegistration(std::shared_ptr<TAudioDriver> driver)
+AudioDriverRegistration::AudioDriverRegistration(std::shared_ptr<TAudioDriver> driver)
     : _driver(std::move(driver)) {
   Module().added.push_back(_driver.get());
 }
 
-TAudioDriverRegistration::~TAudioDriverRegistration() {
+AudioDriverRegistration::~AudioDriverRegistration() {
   std::vector<TAudioDriver*>& added = Module().added;
   const auto last = std::find(added.rbegin(), added.rend(), _driver.get());
   if (last != added.rend()) added.erase(std::next(last).base());
@@ -100,9 +100,9 @@ std::shared_ptr<TAudioDriver> CurrentAudioDriver() {
   return module.current;
 }
 
-std::shared_ptr<TCaptureAudioOutput> CurrentCaptureAudioOutput() {
-  auto mixer = std::dynamic_pointer_cast<TMixerAudioDriver>(Module().current);
-  return mixer ? std::dynamic_pointer_cast<TCaptureAudioOutput>(mixer->_device->_output) : nullptr;
+std::shared_ptr<CaptureAudioOutput> CurrentCaptureAudioOutput() {
+  auto mixer = std::dynamic_pointer_cast<MixerAudioDriver>(Module().current);
+  return mixer ? std::dynamic_pointer_cast<CaptureAudioOutput>(mixer->_device->_output) : nullptr;
 }
 
 std::shared_ptr<TSound> LoadSoundFromUrl(SoundUrl url, int32_t flags) {

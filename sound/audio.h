@@ -7,7 +7,7 @@
 
 #include "sound/audio_driver.h"
 
-class TCaptureAudioOutput;
+class CaptureAudioOutput;
 
 // Starts the sound layer once: creates the drivers of the system, in order of preference "Mixer"
 // then the silent "Null", and the process-exit action that shuts the current driver down.
@@ -15,12 +15,12 @@ void StartAudioModule();
 
 // Puts a driver of the caller's at the head of the driver list for as long as this object lives,
 // ahead of the drivers of the system, so that SelectAudioDriver finds it by its name.
-class TAudioDriverRegistration {
+class AudioDriverRegistration {
  public:
-  explicit TAudioDriverRegistration(std::shared_ptr<TAudioDriver> driver);
-  ~TAudioDriverRegistration();
-  TAudioDriverRegistration(const TAudioDriverRegistration&) = delete;
-  TAudioDriverRegistration& operator=(const TAudioDriverRegistration&) = delete;
+  explicit AudioDriverRegistration(std::shared_ptr<TAudioDriver> driver);
+  ~AudioDriverRegistration();
+  AudioDriverRegistration(const AudioDriverRegistration&) = delete;
+  AudioDriverRegistration& operator=(const AudioDriverRegistration&) = delete;
 
  private:
   std::shared_ptr<TAudioDriver> _driver;
@@ -40,7 +40,7 @@ void ShutdownAudio();
 
 // The in-memory output the current driver mixes into, after UseCaptureAudioOutput()
 // (sound/output/open_audio_output.h); null while the current driver plays elsewhere or nowhere.
-std::shared_ptr<TCaptureAudioOutput> CurrentCaptureAudioOutput();
+std::shared_ptr<CaptureAudioOutput> CurrentCaptureAudioOutput();
 
 // Null when the URL yields no sample. A sample handed over as its only reference gives the sound
 // its memory (TSound::Load).

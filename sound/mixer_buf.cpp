@@ -4,13 +4,13 @@
 #include <string>
 
 namespace {
-int32_t BufferPlaying(TOutputBuffer* buffer) {
+int32_t BufferPlaying(OutputBuffer* buffer) {
   if (!buffer) return 0;
   int32_t status = 0;
   if (const int32_t error = buffer->GetStatus(&status)) {
     throw std::runtime_error("Mixer failed (" + std::to_string(error & 0xFFFF) + ")");
   }
-  return (status & TOutputBuffer::kStatusPlaying) ? 1 : 0;
+  return (status & OutputBuffer::kStatusPlaying) ? 1 : 0;
 }
 }  // namespace
 

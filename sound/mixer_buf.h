@@ -9,7 +9,7 @@
 
 class TBuf {
  public:
-  explicit TBuf(std::shared_ptr<TOutputBuffer> buffer) : _buffer(std::move(buffer)) {}
+  explicit TBuf(std::shared_ptr<OutputBuffer> buffer) : _buffer(std::move(buffer)) {}
 
   // 0 while paused, else whether the output buffer plays.
   int32_t Playing();
@@ -19,7 +19,7 @@ class TBuf {
   void Release();
 
   std::shared_ptr<TBuf> _succ;
-  std::shared_ptr<TOutputBuffer> _buffer;  // null once released
+  std::shared_ptr<OutputBuffer> _buffer;  // null once released
   int32_t _seq = 0;
   int32_t _paused = 0;
 };

@@ -2,26 +2,26 @@
 
 #include "sound/output/open_audio_output.h"
 
-TMixerDevice::~TMixerDevice() {
+MixerDevice::~MixerDevice() {
   if (_output) Close();
 }
 
-int32_t TMixerDevice::Open() {
+int32_t MixerDevice::Open() {
   if (_output) Close();
-  std::shared_ptr<TAudioOutput> output = OpenAudioOutput();
+  std::shared_ptr<AudioOutput> output = OpenAudioOutput();
   if (!output) return 0;
   _output = std::move(output);
   return 1;
 }
 
-void TMixerDevice::Close() {
+void MixerDevice::Close() {
   ++_generation;
   _lonely = nullptr;
   if (_output) _output->Release();
   _output = nullptr;
 }
 
-void TMixerDevice::AddLonely(std::shared_ptr<TBuf> bufs) {
+void MixerDevice::AddLonely(std::shared_ptr<TBuf> bufs) {
   if (!bufs) return;
   TBuf* last = bufs.get();
   while (last->_succ) last = last->_succ.get();
@@ -29,7 +29,7 @@ void TMixerDevice::AddLonely(std::shared_ptr<TBuf> bufs) {
   _lonely = std::move(bufs);
 }
 
-void TMixerDevice::FlushLonely() {
+void MixerDevice::FlushLonely() {
   std::shared_ptr<TBuf>* link = &_lonely;
   while (*link) {
     TBuf& buf = **link;

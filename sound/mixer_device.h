@@ -8,12 +8,12 @@
 #include "sound/mixer_buf.h"
 #include "sound/output/audio_output.h"
 
-class TMixerDevice {
+class MixerDevice {
  public:
-  explicit TMixerDevice(int32_t mode) : _mode(mode) {}
-  ~TMixerDevice();
-  TMixerDevice(const TMixerDevice&) = delete;
-  TMixerDevice& operator=(const TMixerDevice&) = delete;
+  explicit MixerDevice(int32_t mode) : _mode(mode) {}
+  ~MixerDevice();
+  MixerDevice(const MixerDevice&) = delete;
+  MixerDevice& operator=(const MixerDevice&) = delete;
 
   // Opens the output (see sound/output/open_audio_output.h), closing it first when open; 0 when no
   // device opens.
@@ -31,7 +31,7 @@ class TMixerDevice {
   void FlushLonely();
 
   int32_t _mode = 0;  // 1 forces software buffers
-  std::shared_ptr<TAudioOutput> _output;  // null until opened
+  std::shared_ptr<AudioOutput> _output;  // null until opened
   std::shared_ptr<TBuf> _lonely;
 
  private:

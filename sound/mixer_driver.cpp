@@ -2,23 +2,23 @@
 
 #include "sound/mixer_sound.h"
 
-std::shared_ptr<TMixerAudioDriver> TMixerAudioDriver::Create(const std::string& name, int32_t mode) {
-  auto driver = std::make_shared<TMixerAudioDriver>();
+std::shared_ptr<MixerAudioDriver> MixerAudioDriver::Create(const std::string& name, int32_t mode) {
+  auto driver = std::make_shared<MixerAudioDriver>();
   driver->_name = name;
-  driver->_device = std::make_shared<TMixerDevice>(mode);
+  driver->_device = std::make_shared<MixerDevice>(mode);
   return driver;
 }
 
-TMixerAudioDriver::~TMixerAudioDriver() {
+MixerAudioDriver::~MixerAudioDriver() {
   if (_device->Started()) Shutdown();
 }
 
-int32_t TMixerAudioDriver::Startup() { return _device->Open(); }
+int32_t MixerAudioDriver::Startup() { return _device->Open(); }
 
-void TMixerAudioDriver::Shutdown() { _device->Close(); }
+void MixerAudioDriver::Shutdown() { _device->Close(); }
 
-std::shared_ptr<TSound> TMixerAudioDriver::CreateSound(std::shared_ptr<TAudioSample> sample, int32_t flags) {
-  return TMixerSound::Create(_device, std::move(sample), flags);
+std::shared_ptr<TSound> MixerAudioDriver::CreateSound(std::shared_ptr<TAudioSample> sample, int32_t flags) {
+  return MixerSound::Create(_device, std::move(sample), flags);
 }
 
-std::shared_ptr<TChannel> TMixerAudioDriver::AllocChannel() { return TMixerChannel::Create(1); }
+std::shared_ptr<TChannel> MixerAudioDriver::AllocChannel() { return MixerChannel::Create(1); }

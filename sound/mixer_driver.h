@@ -9,11 +9,11 @@
 #include "sound/audio_driver.h"
 #include "sound/mixer_device.h"
 
-class TMixerAudioDriver : public TAudioDriver {
+class MixerAudioDriver : public TAudioDriver {
  public:
   // `mode` 1 forces software buffers.
-  static std::shared_ptr<TMixerAudioDriver> Create(const std::string& name, int32_t mode);
-  ~TMixerAudioDriver() override;  // shuts down when started
+  static std::shared_ptr<MixerAudioDriver> Create(const std::string& name, int32_t mode);
+  ~MixerAudioDriver() override;  // shuts down when started
 
   std::string Name() override { return _name; }
   // Opens the device's output; 0 when no device opens.
@@ -25,5 +25,5 @@ class TMixerAudioDriver : public TAudioDriver {
   std::shared_ptr<TChannel> AllocChannel() override;
 
   std::string _name;
-  std::shared_ptr<TMixerDevice> _device;  // outlives the driver while its sounds hold it
+  std::shared_ptr<MixerDevice> _device;  // outlives the driver while its sounds hold it
 };

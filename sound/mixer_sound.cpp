@@ -28,7 +28,7 @@ double Clamp(double value, double low, double high) {
 }
 }  // namespace
 
-std::shared_ptr<TSound> TMixerSound::Create(const std::shared_ptr<TMixerDevice>& device,
+std::shared_ptr<TSound> MixerSound::Create(const std::shared_ptr<MixerDevice>& device,
                                             std::shared_ptr<TAudioSample> sample, int32_t flags) {
   if (!sample) return nullptr;
   if (!device || !device->Started()) return std::make_shared<TSound>();
@@ -40,7 +40,7 @@ std::shared_ptr<TSound> TMixerSound::Create(const std::shared_ptr<TMixerDevice>&
 
   const int32_t frameBytes = FrameBytesOf(sample->format);
   const int32_t channels = ChannelsOf(sample->format);
-  TPcmFormat format;
+  PcmFormat format;
   format.channels = channels;
   format.bitsPerSample = channels > 0 ? frameBytes / channels * 8 : 0;
   format.hertz = sample->hertz;
@@ -48,7 +48,7 @@ std::shared_ptr<TSound> TMixerSound::Create(const std::shared_ptr<TMixerDevice>&
   if (device->_mode == 1 || !(flags & SoundFlagHardware)) bufferFlags |= OutputSoftware;
   const int64_t bytes = int64_t{sample->length} * frameBytes;
 
-  std::shared_ptr<TOutputBuffer> buffer;
+  std::shared_ptr<OutputBuffer> buffer;
   if (bytes > std::numeric_limits<int32_t>::max()) RaiseIfFailed(OutputInvalidParam, "CreateSoundBuffer");
   const auto size = static_cast<int32_t>(bytes);
   // Nobody else can see the sample: its memory becomes the buffer's, so that the track never
@@ -65,7 +65,7 @@ std::shared_ptr<TSound> TMixerSound::Create(const std::shared_ptr<TMixerDevice>&
     RaiseIfFailed(buffer->Unlock(), "Unlock SoundBuffer");
   }
 
-  auto sound = std::make_shared<TMixerSound>();
+  auto sound = std::make_shared<MixerSound>();
   sound->_device = device;
   sound->_seq = device->Generation();
   sound->_buffer = buffer;
@@ -75,39 +75,39 @@ std::shared_ptr<TSound> TMixerSound::Create(const std::shared_ptr<TMixerDevice>&
   return sound;
 }
 
-TMixerSound::~TMixerSound() {
+MixerSound::~MixerSound() {
   // A close since the sound was made took its buffers with the output.
   if (_device && _device->Started() && _seq == _device->Generation()) _device->AddLonely(std::move(_bufs));
 }
 
-std::shared_ptr<TChannel> TMixerSound::Cue(const std::shared_ptr<TChannel>& channel) {
-  std::shared_ptr<TMixerChannel> mine = std::dynamic_pointer_cast<TMixerChannel>(channel);
-  if (!mine) mine = TMixerChannel::Create(0);
-  mine->Cue(std::static_pointer_cast<TMixerSound>(shared_from_this()));
+std::shared_ptr<TChannel> MixerSound::Cue(const std::shared_ptr<TChannel>& channel) {
+  std::shared_ptr<MixerChannel> mine = std::dynamic_pointer_cast<MixerChannel>(channel);
+  if (!mine) mine = MixerChannel::Create(0);
+  mine->Cue(std::static_pointer_cast<MixerSound>(shared_from_this()));
   return mine;
 }
 
-std::shared_ptr<TChannel> TMixerSound::Play(const std::shared_ptr<TChannel>& channel) {
+std::shared_ptr<TChannel> MixerSound::Play(const std::shared_ptr<TChannel>& channel) {
   std::shared_ptr<TChannel> cued = Cue(channel);
   cued->SetPaused(0);
   return cued;
 }
 
-std::shared_ptr<TMixerChannel> TMixerChannel::Create(int32_t isStatic) {
-  auto channel = std::make_shared<TMixerChannel>();
+std::shared_ptr<MixerChannel> MixerChannel::Create(int32_t isStatic) {
+  auto channel = std::make_shared<MixerChannel>();
   channel->_static = isStatic;
   return channel;
 }
 
-TMixerChannel::~TMixerChannel() {
+MixerChannel::~MixerChannel() {
   if (Valid() && _buf->_paused) Stop();
 }
 
-int32_t TMixerChannel::BufferVolume() const { return Truncate((1.0 - _volume) * -10000.0); }
-int32_t TMixerChannel::BufferPan() const { return Truncate(double{_pan} * 10000.0); }
-int32_t TMixerChannel::BufferFrequency() const { return Truncate(static_cast<double>(_hertz) * _rate); }
+int32_t MixerChannel::BufferVolume() const { return Truncate((1.0 - _volume) * -10000.0); }
+int32_t MixerChannel::BufferPan() const { return Truncate(double{_pan} * 10000.0); }
+int32_t MixerChannel::BufferFrequency() const { return Truncate(static_cast<double>(_hertz) * _rate); }
 
-int32_t TMixerChannel::Cue(const std::shared_ptr<TMixerSound>& sound) {
+int32_t MixerChannel::Cue(const std::shared_ptr<MixerSound>& sound) {
   Stop();
   if (!sound) return 0;
   std::shared_ptr<TBuf> taken;
@@ -120,7 +120,7 @@ int32_t TMixerChannel::Cue(const std::shared_ptr<TMixerSound>& sound) {
   }
   if (!taken) {
     if (sound->_device) sound->_device->FlushLonely();
-    std::shared_ptr<TOutputBuffer> duplicate = sound->_buffer ? sound->_buffer->Duplicate() : nullptr;
+    std::shared_ptr<OutputBuffer> duplicate = sound->_buffer ? sound->_buffer->Duplicate() : nullptr;
     if (!duplicate) {
       _buf = nullptr;
       return 0;
@@ -135,7 +135,7 @@ int32_t TMixerChannel::Cue(const std::shared_ptr<TMixerSound>& sound) {
   _hertz = sound->_hertz;
   _playFlags = sound->_loop ? 1 : 0;
   taken->_paused = 1;
-  TOutputBuffer& buffer = *taken->_buffer;
+  OutputBuffer& buffer = *taken->_buffer;
   buffer.SetCurrentPosition(0);
   buffer.SetVolume(BufferVolume());
   buffer.SetPan(BufferPan());
@@ -143,7 +143,7 @@ int32_t TMixerChannel::Cue(const std::shared_ptr<TMixerSound>& sound) {
   return 1;
 }
 
-int32_t TMixerChannel::Stop() {
+int32_t MixerChannel::Stop() {
   if (!Valid()) return 0;
   if (_buf->_buffer) _buf->_buffer->Stop();
   _buf->_paused = 0;
@@ -152,7 +152,7 @@ int32_t TMixerChannel::Stop() {
   return 1;
 }
 
-int32_t TMixerChannel::SetPaused(int32_t paused) {
+int32_t MixerChannel::SetPaused(int32_t paused) {
   if (!Valid()) return 0;
   if (!_buf->Active()) {
     // The buffer stopped by itself: a sound without loop reached its end.
@@ -169,14 +169,14 @@ int32_t TMixerChannel::SetPaused(int32_t paused) {
   return 1;
 }
 
-int32_t TMixerChannel::SetVolume(float volume) {
+int32_t MixerChannel::SetVolume(float volume) {
   _volume = static_cast<float>(std::pow(Clamp(volume, 0.0, 1.0), 0.1));
   if (!Valid() || !_buf->_buffer) return 0;
   _buf->_buffer->SetVolume(BufferVolume());
   return 1;
 }
 
-int32_t TMixerChannel::SetPan(float pan) {
+int32_t MixerChannel::SetPan(float pan) {
   const double p = std::isnan(pan) ? 0.0 : Clamp(pan, -1.0, 1.0);
   const double sign = p > 0 ? 1.0 : (p < 0 ? -1.0 : 0.0);
   _pan = static_cast<float>(sign * (1.0 - std::pow(1.0 - std::fabs(p), 0.1)));
@@ -185,13 +185,13 @@ int32_t TMixerChannel::SetPan(float pan) {
   return 1;
 }
 
-int32_t TMixerChannel::SetDepth(float) { return 0; }
+int32_t MixerChannel::SetDepth(float) { return 0; }
 
-int32_t TMixerChannel::SetRate(float rate) {
+int32_t MixerChannel::SetRate(float rate) {
   _rate = rate;
   if (!Valid() || !_buf->_buffer) return 0;
   _buf->_buffer->SetFrequency(BufferFrequency());
   return 1;
 }
 
-int32_t TMixerChannel::Playing() { return Valid() ? _buf->Playing() : 0; }
+int32_t MixerChannel::Playing() { return Valid() ? _buf->Playing() : 0; }

@@ -16,36 +16,36 @@
 #include "sound/mixer_buf.h"
 #include "sound/mixer_device.h"
 
-class TMixerSound : public TSound {
+class MixerSound : public TSound {
  public:
   // Raises "CreateSoundBuffer failed (n)", "Lock SoundBuffer failed (n)" or
   // "Unlock SoundBuffer failed (n)" when the output refuses. When `device` is not started the
   // sound is a silent plain one. Given the only reference to a sample that owns its memory, the
   // sound's buffer takes that memory over instead of copying it, and the sample is left empty.
-  static std::shared_ptr<TSound> Create(const std::shared_ptr<TMixerDevice>& device,
+  static std::shared_ptr<TSound> Create(const std::shared_ptr<MixerDevice>& device,
                                         std::shared_ptr<TAudioSample> sample, int32_t flags);
-  ~TMixerSound() override;
+  ~MixerSound() override;
 
   std::shared_ptr<TChannel> Play(const std::shared_ptr<TChannel>& channel) override;
   std::shared_ptr<TChannel> Cue(const std::shared_ptr<TChannel>& channel) override;
 
-  std::shared_ptr<TMixerDevice> _device;  // the device of the driver that made it
+  std::shared_ptr<MixerDevice> _device;  // the device of the driver that made it
   int32_t _seq = 0;  // the device generation at creation
-  std::shared_ptr<TOutputBuffer> _buffer;
+  std::shared_ptr<OutputBuffer> _buffer;
   int32_t _hertz = 0;
   int32_t _loop = 0;
   std::shared_ptr<TBuf> _bufs;
 };
 
-class TMixerChannel : public TChannel {
+class MixerChannel : public TChannel {
  public:
-  static std::shared_ptr<TMixerChannel> Create(int32_t isStatic);
+  static std::shared_ptr<MixerChannel> Create(int32_t isStatic);
   // A channel dropped while cued or paused stops its buffer; a playing one plays on.
-  ~TMixerChannel() override;
+  ~MixerChannel() override;
 
   // Takes a free buffer of `sound` (or a new duplicate), paused at its start, with this channel's
   // settings; 0 when no buffer could be had.
-  int32_t Cue(const std::shared_ptr<TMixerSound>& sound);
+  int32_t Cue(const std::shared_ptr<MixerSound>& sound);
 
   int32_t Stop() override;
   int32_t SetPaused(int32_t paused) override;
@@ -59,7 +59,7 @@ class TMixerChannel : public TChannel {
   float _pan = 0.0f;
   float _rate = 1.0f;
   int32_t _static = 0;  // 1 when made by AllocChannel
-  std::shared_ptr<TMixerSound> _sound;
+  std::shared_ptr<MixerSound> _sound;
   std::shared_ptr<TBuf> _buf;
   int32_t _seq = 0;
   int32_t _hertz = 0;

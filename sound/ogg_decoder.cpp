@@ -9,9 +9,9 @@
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
-struct TOggDecoder::State {
+struct OggDecoder::State {
   OggVorbis_File file{};
-  TOggSource source;
+  OggSource source;
   bool open = false;
 
   int32_t Clear() {
@@ -24,11 +24,11 @@ struct TOggDecoder::State {
   }
 };
 
-TOggDecoder::TOggDecoder() : _state(std::make_unique<State>()) {}
-TOggDecoder::~TOggDecoder() { _state->Clear(); }
+OggDecoder::OggDecoder() : _state(std::make_unique<State>()) {}
+OggDecoder::~OggDecoder() { _state->Clear(); }
 
 namespace {
-TOggSource& SourceOf(void* source) { return *static_cast<TOggSource*>(source); }
+OggSource& SourceOf(void* source) { return *static_cast<OggSource*>(source); }
 
 // 32-bit positions wrap rather than overflow, as the stream interface is 32-bit.
 int32_t Add32(int32_t a, int32_t b) {
@@ -37,7 +37,7 @@ int32_t Add32(int32_t a, int32_t b) {
 }  // namespace
 
 size_t OggReadCallback(void* dst, size_t size, size_t count, void* source) {
-  TOggSource& src = SourceOf(source);
+  OggSource& src = SourceOf(source);
   // The decoder tells an error from the end of the data by errno after a read of 0 elements.
   errno = 0;
   if (size == 0 || count == 0) return 0;
@@ -54,7 +54,7 @@ size_t OggReadCallback(void* dst, size_t size, size_t count, void* source) {
 }
 
 int OggSeekCallback(void* source, int64_t offset, int origin) {
-  TOggSource& src = SourceOf(source);
+  OggSource& src = SourceOf(source);
   const auto low = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(offset)));
   try {
     int32_t reached;
@@ -74,7 +74,7 @@ int OggSeekCallback(void* source, int64_t offset, int origin) {
 int OggCloseCallback(void*) { return 0; }
 
 long OggTellCallback(void* source) {
-  TOggSource& src = SourceOf(source);
+  OggSource& src = SourceOf(source);
   try {
     return src.stream->Pos();
   } catch (...) {
@@ -86,8 +86,8 @@ long OggTellCallback(void* source) {
 OggDecoderPtr OpenOggDecoder(TStream& stream, OggReadFunc read, OggSeekFunc seek, OggCloseFunc close,
                              OggTellFunc tell, int32_t& frames, int32_t& channels, int32_t& hertz) {
   frames = -1;
-  auto decoder = std::make_unique<TOggDecoder>();
-  TOggDecoder::State& state = *decoder->_state;
+  auto decoder = std::make_unique<OggDecoder>();
+  OggDecoder::State& state = *decoder->_state;
   state.source.stream = &stream;
   const ov_callbacks callbacks{read, seek, close, tell};
   if (ov_open_callbacks(&state.source, &state.file, nullptr, 0, callbacks) != 0) {
@@ -119,7 +119,7 @@ int32_t ReadOggPcmPart(OggDecoderPtr& decoder, void* buffer, int32_t bytes, bool
                        const std::atomic<bool>* stop) {
   endedEarly = false;
   if (!decoder || !buffer) return -1;
-  TOggDecoder::State& state = *decoder->_state;
+  OggDecoder::State& state = *decoder->_state;
   auto* at = static_cast<char*>(buffer);
   while (bytes > 0) {
     if (stop && stop->load(std::memory_order_relaxed)) return -1;
@@ -141,7 +141,7 @@ int32_t ReadOggPcmPart(OggDecoderPtr& decoder, void* buffer, int32_t bytes, bool
 
 int64_t TellOggPcm(OggDecoderPtr& decoder) {
   if (!decoder || !decoder->_state->open) return -1;
-  TOggDecoder::State& state = *decoder->_state;
+  OggDecoder::State& state = *decoder->_state;
   const ogg_int64_t frame = ov_pcm_tell(&state.file);
   state.RaiseStreamFailure();
   return frame;
@@ -149,7 +149,7 @@ int64_t TellOggPcm(OggDecoderPtr& decoder) {
 
 bool SeekOggPcm(OggDecoderPtr& decoder, int64_t frame) {
   if (!decoder || !decoder->_state->open) return false;
-  TOggDecoder::State& state = *decoder->_state;
+  OggDecoder::State& state = *decoder->_state;
   const int result = ov_pcm_seek(&state.file, frame);
   state.RaiseStreamFailure();
   return result == 0 && ov_pcm_tell(&state.file) == frame;

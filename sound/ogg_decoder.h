@@ -13,7 +13,7 @@
 // What the callbacks receive as their data source. A failure raised by the stream inside a
 // callback is kept here (it must not unwind through the C decoder) and raised again by the
 // decoder call that ran the callback.
-struct TOggSource {
+struct OggSource {
   TStream* stream = nullptr;
   std::exception_ptr failure;
 };
@@ -32,17 +32,17 @@ using OggCloseFunc = decltype(&OggCloseCallback);
 using OggTellFunc = decltype(&OggTellCallback);
 
 // One decoding state, alive inside one load; destroying it releases the vorbisfile state.
-class TOggDecoder {
+class OggDecoder {
  public:
-  TOggDecoder();
-  ~TOggDecoder();
-  TOggDecoder(const TOggDecoder&) = delete;
-  TOggDecoder& operator=(const TOggDecoder&) = delete;
+  OggDecoder();
+  ~OggDecoder();
+  OggDecoder(const OggDecoder&) = delete;
+  OggDecoder& operator=(const OggDecoder&) = delete;
 
   struct State;
   std::unique_ptr<State> _state;
 };
-using OggDecoderPtr = std::unique_ptr<TOggDecoder>;
+using OggDecoderPtr = std::unique_ptr<OggDecoder>;
 
 // Null when the stream is not Ogg Vorbis (or its headers are damaged). Sets `frames` to -1 first;
 // on success `frames` is the PCM length of the first logical bitstream (-1 when it is unknown or

@@ -34,13 +34,13 @@ bool PromisesMoreThanItCanHold(int64_t frames, int64_t fileBytes) {
 // bytes a decoder has read straight through are not read again (vorbisfile keeps what it needs),
 // so each run of contiguous reads is released behind the reader: the compressed track need not
 // stay in memory beside the decoded one.
-class TSharedStreamCursor : public TStream {
+class SharedStreamCursor : public TStream {
  public:
-  TSharedStreamCursor(TStream& stream, std::mutex& lock, int32_t start)
+  SharedStreamCursor(TStream& stream, std::mutex& lock, int32_t start)
       : _stream(stream), _lock(lock), _pos(start), _runStart(start) {}
-  ~TSharedStreamCursor() override { ReleaseRun(); }
-  TSharedStreamCursor(const TSharedStreamCursor&) = delete;
-  TSharedStreamCursor& operator=(const TSharedStreamCursor&) = delete;
+  ~SharedStreamCursor() override { ReleaseRun(); }
+  SharedStreamCursor(const SharedStreamCursor&) = delete;
+  SharedStreamCursor& operator=(const SharedStreamCursor&) = delete;
 
   int32_t Pos() override { return _pos; }
   int32_t Size() override {
@@ -105,7 +105,7 @@ struct TailResult {
 
 TailResult DecodeTail(TStream& stream, std::mutex& lock, int32_t start, int32_t frames, int32_t from, uint8_t* out,
                       int32_t bytes, const std::atomic<bool>& stop) {
-  TSharedStreamCursor cursor(stream, lock, start);
+  SharedStreamCursor cursor(stream, lock, start);
   OggDecoderPtr decoder;
   try {
     int32_t tailFrames = -1, channels = 0, hertz = 0;
@@ -133,7 +133,7 @@ std::shared_ptr<TAudioSample> DecodeOggSample(TStream& stream, int32_t parts, in
   const int32_t start = stream.Pos();
   const int64_t fileBytes = int64_t{stream.Size()} - start;
   std::mutex lock;
-  TSharedStreamCursor cursor(stream, lock, start);
+  SharedStreamCursor cursor(stream, lock, start);
   int32_t frames = -1;
   int32_t channels = 0;
   int32_t hertz = 0;

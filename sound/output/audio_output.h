@@ -11,18 +11,18 @@
 #include "sound/output/output_format.h"
 #include "support/big_buffer.h"
 
-class TAudioOutput : public TMixBus, public std::enable_shared_from_this<TAudioOutput> {
+class AudioOutput : public MixBus, public std::enable_shared_from_this<AudioOutput> {
  public:
-  ~TAudioOutput() override = default;
+  ~AudioOutput() override = default;
 
   // A buffer of `bytes` bytes with OutputBufferFlags, silent until filled, stopped, at full volume,
   // centred, at the format's rate. Sets `buffer`, or leaves it null and returns the error code.
-  int32_t CreateStaticBuffer(const TPcmFormat& format, int32_t bytes, int32_t flags,
-                             std::shared_ptr<TOutputBuffer>& buffer);
+  int32_t CreateStaticBuffer(const PcmFormat& format, int32_t bytes, int32_t flags,
+                             std::shared_ptr<OutputBuffer>& buffer);
   // The same over `bytes` bytes of audio already in `memory`, which the buffer takes over: no
   // copy is made. On an error the memory is freed.
-  int32_t AdoptStaticBuffer(const TPcmFormat& format, BigBuffer memory, int32_t bytes,
-                            int32_t flags, std::shared_ptr<TOutputBuffer>& buffer);
+  int32_t AdoptStaticBuffer(const PcmFormat& format, BigBuffer memory, int32_t bytes,
+                            int32_t flags, std::shared_ptr<OutputBuffer>& buffer);
   // Closes the device. Every buffer falls silent; no new buffer can be made.
   void Release();
 

@@ -7,8 +7,8 @@
 #include "sound/output/output_format.h"
 #include "support/big_buffer.h"
 
-struct TOutputBufferData {
-  TPcmFormat format;
+struct OutputBufferData {
+  PcmFormat format;
   int32_t flags = 0;
   int32_t frameBytes = 0;
   int32_t frames = 0;

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <vector>
 
-class TOutputBuffer;
+class OutputBuffer;
 
-class TMixBus {
+class MixBus {
  public:
   static constexpr int32_t kHertz = 44100;  // frames per second of the mix
 
-  virtual ~TMixBus() = default;
+  virtual ~MixBus() = default;
   bool Released() const { return _released; }
 
  protected:
@@ -21,18 +21,18 @@ class TMixBus {
   // Holds the mixer lock for a scope.
   class Guard {
    public:
-    explicit Guard(TMixBus& bus) : _bus(bus) { _bus.Lock(); }
+    explicit Guard(MixBus& bus) : _bus(bus) { _bus.Lock(); }
     ~Guard() { _bus.Unlock(); }
     Guard(const Guard&) = delete;
     Guard& operator=(const Guard&) = delete;
 
    private:
-    TMixBus& _bus;
+    MixBus& _bus;
   };
 
-  std::vector<TOutputBuffer*> _buffers;  // every live buffer, in the order made
+  std::vector<OutputBuffer*> _buffers;  // every live buffer, in the order made
   bool _released = false;
 
  private:
-  friend class TOutputBuffer;  // joins and leaves _buffers under the lock
+  friend class OutputBuffer;  // joins and leaves _buffers under the lock
 };

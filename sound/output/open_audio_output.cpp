@@ -10,7 +10,7 @@ bool captureOutput = false;
 void UseCaptureAudioOutput(bool capture) { captureOutput = capture; }
 bool UsingCaptureAudioOutput() { return captureOutput; }
 
-std::shared_ptr<TAudioOutput> OpenAudioOutput() {
-  if (captureOutput) return TCaptureAudioOutput::Open();
-  return TSdlAudioOutput::Open();
+std::shared_ptr<AudioOutput> OpenAudioOutput() {
+  if (captureOutput) return CaptureAudioOutput::Open();
+  return SdlAudioOutput::Open();
 }

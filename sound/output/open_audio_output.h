@@ -10,4 +10,4 @@ void UseCaptureAudioOutput(bool capture = true);
 bool UsingCaptureAudioOutput();
 
 // Null when no device opens.
-std::shared_ptr<TAudioOutput> OpenAudioOutput();
+std::shared_ptr<AudioOutput> OpenAudioOutput();

@@ -9,17 +9,17 @@
 namespace {
 // 10^(hundredths of a decibel / 2000); the bottom of the range is true silence.
 float GainOf(int32_t hundredths) {
-  if (hundredths <= TOutputBuffer::kSilentVolume) return 0.0f;
+  if (hundredths <= OutputBuffer::kSilentVolume) return 0.0f;
   return static_cast<float>(std::pow(10.0, hundredths / 2000.0));
 }
 
 uint64_t StepOf(int32_t hertz) {
-  return (static_cast<uint64_t>(hertz) << 32) / static_cast<uint64_t>(TMixBus::kHertz);
+  return (static_cast<uint64_t>(hertz) << 32) / static_cast<uint64_t>(MixBus::kHertz);
 }
 
 int32_t Read16(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8))); }
 
-void ReadFrame(const TOutputBuffer::Data& data, uint64_t frame, float& left, float& right) {
+void ReadFrame(const OutputBuffer::Data& data, uint64_t frame, float& left, float& right) {
   const uint8_t* p = data.bytes.get() + frame * static_cast<uint64_t>(data.frameBytes);
   const bool stereo = data.format.channels == 2;
   if (data.format.bitsPerSample == 16) {
@@ -32,22 +32,22 @@ void ReadFrame(const TOutputBuffer::Data& data, uint64_t frame, float& left, flo
 }
 }  // namespace
 
-TOutputBuffer::TOutputBuffer(Key, std::shared_ptr<TMixBus> bus, std::shared_ptr<Data> data)
+OutputBuffer::OutputBuffer(Key, std::shared_ptr<MixBus> bus, std::shared_ptr<Data> data)
     : _bus(std::move(bus)), _data(std::move(data)) {
   _frequency = _data->format.hertz;
   _step = StepOf(_frequency);
-  TMixBus::Guard guard(*_bus);
+  MixBus::Guard guard(*_bus);
   _bus->_buffers.push_back(this);
 }
 
-TOutputBuffer::~TOutputBuffer() {
-  TMixBus::Guard guard(*_bus);
+OutputBuffer::~OutputBuffer() {
+  MixBus::Guard guard(*_bus);
   std::erase(_bus->_buffers, this);
 }
 
-std::shared_ptr<TOutputBuffer> TOutputBuffer::Duplicate() {
+std::shared_ptr<OutputBuffer> OutputBuffer::Duplicate() {
   if (_bus->Released()) return nullptr;
-  auto copy = std::make_shared<TOutputBuffer>(Key{}, _bus, _data);
+  auto copy = std::make_shared<OutputBuffer>(Key{}, _bus, _data);
   copy->_volume = _volume;
   copy->_pan = _pan;
   copy->_frequency = _frequency;
@@ -56,8 +56,8 @@ std::shared_ptr<TOutputBuffer> TOutputBuffer::Duplicate() {
   return copy;
 }
 
-int32_t TOutputBuffer::Lock(uint8_t** data, int32_t* bytes) {
-  TMixBus::Guard guard(*_bus);
+int32_t OutputBuffer::Lock(uint8_t** data, int32_t* bytes) {
+  MixBus::Guard guard(*_bus);
   if (_bus->Released()) return OutputReleased;
   if (_data->locked) return OutputAlreadyLocked;
   _data->locked = true;
@@ -66,76 +66,76 @@ int32_t TOutputBuffer::Lock(uint8_t** data, int32_t* bytes) {
   return OutputOk;
 }
 
-int32_t TOutputBuffer::Unlock() {
-  TMixBus::Guard guard(*_bus);
+int32_t OutputBuffer::Unlock() {
+  MixBus::Guard guard(*_bus);
   if (_bus->Released()) return OutputReleased;
   if (!_data->locked) return OutputNotLocked;
   _data->locked = false;
   return OutputOk;
 }
 
-int32_t TOutputBuffer::Play(bool looping) {
-  TMixBus::Guard guard(*_bus);
+int32_t OutputBuffer::Play(bool looping) {
+  MixBus::Guard guard(*_bus);
   if (_bus->Released()) return OutputOk;
   _looping = looping;
   _playing = _data->frames > 0;  // an empty buffer has finished as soon as it starts
   return OutputOk;
 }
 
-int32_t TOutputBuffer::Stop() {
-  TMixBus::Guard guard(*_bus);
+int32_t OutputBuffer::Stop() {
+  MixBus::Guard guard(*_bus);
   _playing = false;
   return OutputOk;
 }
 
-int32_t TOutputBuffer::SetCurrentPosition(int32_t frame) {
-  TMixBus::Guard guard(*_bus);
+int32_t OutputBuffer::SetCurrentPosition(int32_t frame) {
+  MixBus::Guard guard(*_bus);
   const int32_t last = std::max(_data->frames - 1, 0);
   _pos = static_cast<uint64_t>(std::clamp(frame, 0, last)) << 32;
   return OutputOk;
 }
 
-int32_t TOutputBuffer::Flags() const { return _data->flags; }
+int32_t OutputBuffer::Flags() const { return _data->flags; }
 
-int32_t TOutputBuffer::SetVolume(int32_t hundredths) {
+int32_t OutputBuffer::SetVolume(int32_t hundredths) {
   if (!(_data->flags & OutputCtrlVolume)) return OutputControlUnavailable;
-  TMixBus::Guard guard(*_bus);
+  MixBus::Guard guard(*_bus);
   _volume = std::clamp(hundredths, kSilentVolume, 0);
   UpdateGains();
   return OutputOk;
 }
 
-int32_t TOutputBuffer::SetPan(int32_t hundredths) {
+int32_t OutputBuffer::SetPan(int32_t hundredths) {
   if (!(_data->flags & OutputCtrlPan)) return OutputControlUnavailable;
-  TMixBus::Guard guard(*_bus);
+  MixBus::Guard guard(*_bus);
   _pan = std::clamp(hundredths, -10000, 10000);
   UpdateGains();
   return OutputOk;
 }
 
-int32_t TOutputBuffer::SetFrequency(int32_t hertz) {
+int32_t OutputBuffer::SetFrequency(int32_t hertz) {
   if (!(_data->flags & OutputCtrlFrequency)) return OutputControlUnavailable;
-  TMixBus::Guard guard(*_bus);
+  MixBus::Guard guard(*_bus);
   _frequency = hertz == 0 ? _data->format.hertz : std::clamp(hertz, kMinFrequency, kMaxFrequency);
   _step = StepOf(_frequency);
   return OutputOk;
 }
 
-int32_t TOutputBuffer::GetStatus(int32_t* status) {
-  TMixBus::Guard guard(*_bus);
+int32_t OutputBuffer::GetStatus(int32_t* status) {
+  MixBus::Guard guard(*_bus);
   const bool playing = _playing && !_bus->Released();
   *status = playing ? kStatusPlaying | (_looping ? kStatusLooping : 0) : 0;
   return OutputOk;
 }
 
-void TOutputBuffer::UpdateGains() {
+void OutputBuffer::UpdateGains() {
   const float gain = GainOf(_volume);
   // A positive pan attenuates the left side, a negative one the right side.
   _gainLeft = gain * (_pan > 0 ? GainOf(-_pan) : 1.0f);
   _gainRight = gain * (_pan < 0 ? GainOf(_pan) : 1.0f);
 }
 
-void TOutputBuffer::MixInto(float* mix, int32_t frames) {
+void OutputBuffer::MixInto(float* mix, int32_t frames) {
   const Data& data = *_data;
   const uint64_t count = static_cast<uint64_t>(data.frames);
   const uint64_t end = count << 32;

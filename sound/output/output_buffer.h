@@ -7,11 +7,11 @@
 
 #include "sound/output/output_format.h"
 
-class TAudioOutput;
-class TMixBus;
-struct TOutputBufferData;
+class AudioOutput;
+class MixBus;
+struct OutputBufferData;
 
-class TOutputBuffer {
+class OutputBuffer {
  public:
   static constexpr int32_t kSilentVolume = -10000;  // hundredths of a decibel
   static constexpr int32_t kMinFrequency = 100;
@@ -19,20 +19,20 @@ class TOutputBuffer {
   static constexpr int32_t kStatusPlaying = 1;
   static constexpr int32_t kStatusLooping = 4;
 
-  using Data = TOutputBufferData;  // the audio data that duplicates share (buffer_data.h)
+  using Data = OutputBufferData;  // the audio data that duplicates share (buffer_data.h)
   // Only the output makes buffers.
   class Key {
     Key() = default;
-    friend class TAudioOutput;
-    friend class TOutputBuffer;
+    friend class AudioOutput;
+    friend class OutputBuffer;
   };
-  TOutputBuffer(Key, std::shared_ptr<TMixBus> bus, std::shared_ptr<Data> data);
-  ~TOutputBuffer();  // releases the buffer: it leaves the mix
-  TOutputBuffer(const TOutputBuffer&) = delete;
-  TOutputBuffer& operator=(const TOutputBuffer&) = delete;
+  OutputBuffer(Key, std::shared_ptr<MixBus> bus, std::shared_ptr<Data> data);
+  ~OutputBuffer();  // releases the buffer: it leaves the mix
+  OutputBuffer(const OutputBuffer&) = delete;
+  OutputBuffer& operator=(const OutputBuffer&) = delete;
 
   // Null when the output is released.
-  std::shared_ptr<TOutputBuffer> Duplicate();
+  std::shared_ptr<OutputBuffer> Duplicate();
   // The whole data for writing; a locked buffer (and its duplicates) is left out of the mix.
   int32_t Lock(uint8_t** data, int32_t* bytes);
   int32_t Unlock();
@@ -55,12 +55,12 @@ class TOutputBuffer {
   int32_t Flags() const;
 
  private:
-  friend class TAudioOutput;
+  friend class AudioOutput;
   void UpdateGains();
   // Adds `frames` output frames of this buffer to `mix` (stereo floats). Under the output's lock.
   void MixInto(float* mix, int32_t frames);
 
-  std::shared_ptr<TMixBus> _bus;  // the output that mixes it
+  std::shared_ptr<MixBus> _bus;  // the output that mixes it
   std::shared_ptr<Data> _data;
   bool _playing = false;
   bool _looping = false;

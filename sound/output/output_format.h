@@ -3,7 +3,7 @@
 // was made with, and the result codes of their operations.
 #include <cstdint>
 
-struct TPcmFormat {
+struct PcmFormat {
   int32_t channels = 2;        // 1 or 2, interleaved left first
   int32_t bitsPerSample = 16;  // 8 (unsigned) or 16 (signed, little-endian)
   int32_t hertz = 44100;       // frames per second

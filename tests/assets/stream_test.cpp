@@ -262,11 +262,11 @@ TEST_F(UrlOpen, AddedFactoriesAreAskedNewestFirstUntilTheirRegistrationGoes) {
   };
   {
     EchoFactory shadow("incbin");
-    TStreamFactoryRegistration shadowFirst(shadow);
+    StreamFactoryRegistration shadowFirst(shadow);
     EXPECT_EQ(readTag(OpenReadStream(std::string("InCbIn::Some/Path"))), 42);
     EXPECT_EQ(shadow.seenPath, "Some/Path");
     EchoFactory other("echo");
-    TStreamFactoryRegistration otherFirst(other);
+    StreamFactoryRegistration otherFirst(other);
     EXPECT_EQ(readTag(OpenReadStream(std::string("ECHO::x"))), 42);
   }
   EXPECT_EQ(OpenReadStream(std::string("echo::x")), nullptr);

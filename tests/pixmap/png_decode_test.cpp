@@ -304,7 +304,7 @@ class GreedyLoader : public TPixmapLoader {
 
 TEST_F(PngLoad, NewestLoaderFirstThenTheNextFromTheStart) {
   GreedyLoader greedy;
-  TPixmapLoaderRegistration greedyFirst(greedy);
+  PixmapLoaderRegistration greedyFirst(greedy);
   auto pixmap = Load("after-greedy.png", SmallRgbPng());
   EXPECT_EQ(greedy.calls, 1);
   ASSERT_TRUE(pixmap);

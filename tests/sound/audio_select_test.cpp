@@ -39,7 +39,7 @@ TEST_F(AudioSelect, WithoutADeviceTheSilentDriverPlaysAndLoadingStillDecodes) {
   EXPECT_EQ(CurrentAudioDriver()->Name(), "Null");
   auto sound = LoadSoundFromUrl("incbin::audio_select.ogg", SoundFlagLoop);
   ASSERT_NE(sound, nullptr);  // null would mean nothing was decoded
-  EXPECT_EQ(std::dynamic_pointer_cast<TMixerSound>(sound), nullptr);
+  EXPECT_EQ(std::dynamic_pointer_cast<MixerSound>(sound), nullptr);
   auto channel = PlaySoundOnChannel(sound);
   ASSERT_NE(channel, nullptr);
   EXPECT_EQ(channel->Playing(), 0);
@@ -51,7 +51,7 @@ TEST_F(AudioSelect, WithoutADeviceTheSilentDriverPlaysAndLoadingStillDecodes) {
 TEST_F(AudioSelect, SdlStandInDriversAreNoDevice) {
   for (const char* name : {"dummy", "disk"}) {
     setenv("SDL_AUDIODRIVER", name, 1);
-    EXPECT_EQ(TSdlAudioOutput::Open(), nullptr) << name;
+    EXPECT_EQ(SdlAudioOutput::Open(), nullptr) << name;
   }
   WithoutSoundCard();
   EXPECT_EQ(SelectAudioDriver("Mixer"), 0);
@@ -64,7 +64,7 @@ TEST_F(AudioSelect, FirstUseSelectsTheMixerWhenAnOutputOpens) {
   EXPECT_EQ(CurrentAudioDriver()->Name(), "Mixer");
   ASSERT_NE(CurrentCaptureAudioOutput(), nullptr);
   auto sound = LoadSoundFromUrl("incbin::audio_select.ogg", SoundFlagLoop);
-  auto mixerSound = std::dynamic_pointer_cast<TMixerSound>(sound);
+  auto mixerSound = std::dynamic_pointer_cast<MixerSound>(sound);
   ASSERT_NE(mixerSound, nullptr);
   EXPECT_EQ(mixerSound->_hertz, 44100);
   EXPECT_EQ(mixerSound->_loop, 1);
@@ -84,7 +84,7 @@ TEST_F(AudioSelect, NamesMatchWithoutRegardToCase) {
   EXPECT_EQ(CurrentAudioDriver(), lower);
   EXPECT_EQ(SelectAudioDriver("no such driver"), 0);
   EXPECT_EQ(CurrentAudioDriver()->Name(), "Null");
-  EXPECT_FALSE(std::dynamic_pointer_cast<TMixerAudioDriver>(lower)->_device->Started());  // shut down on the way
+  EXPECT_FALSE(std::dynamic_pointer_cast<MixerAudioDriver>(lower)->_device->Started());  // shut down on the way
   EXPECT_EQ(SelectAudioDriver("nULL"), 1);
 }
 
@@ -96,10 +96,10 @@ TEST_F(AudioSelect, TheDriverListReadsMixerThenNull) {
 TEST_F(AudioSelect, AnAddedDriverIsFoundFirstUntilItsRegistrationGoes) {
   UseCaptureAudioOutput();
   const auto modeOfCurrent = [] {
-    return std::dynamic_pointer_cast<TMixerAudioDriver>(CurrentAudioDriver())->_device->_mode;
+    return std::dynamic_pointer_cast<MixerAudioDriver>(CurrentAudioDriver())->_device->_mode;
   };
   {
-    TAudioDriverRegistration added(TMixerAudioDriver::Create("Mixer", 1));
+    AudioDriverRegistration added(MixerAudioDriver::Create("Mixer", 1));
     EXPECT_EQ(AudioDriverNames(), (std::vector<std::string>{"Mixer", "Mixer", "Null"}));
     ASSERT_EQ(SelectAudioDriver("mixer"), 1);
     EXPECT_EQ(modeOfCurrent(), 1);
@@ -111,7 +111,7 @@ TEST_F(AudioSelect, AnAddedDriverIsFoundFirstUntilItsRegistrationGoes) {
 
 TEST_F(AudioSelect, TheExitActionShutsTheCurrentDriverDown) {
   UseCaptureAudioOutput();
-  auto driver = std::dynamic_pointer_cast<TMixerAudioDriver>(CurrentAudioDriver());
+  auto driver = std::dynamic_pointer_cast<MixerAudioDriver>(CurrentAudioDriver());
   ASSERT_NE(driver, nullptr);
   const int32_t generation = driver->_device->Generation();
   RunExitActions();

@@ -15,9 +15,9 @@ class MixerDriver : public ::testing::Test {
   void SetUp() override {
     UseCaptureAudioOutput();
     ASSERT_EQ(SelectAudioDriver("Mixer"), 1);
-    driver = std::dynamic_pointer_cast<TMixerAudioDriver>(CurrentAudioDriver());
+    driver = std::dynamic_pointer_cast<MixerAudioDriver>(CurrentAudioDriver());
     ASSERT_NE(driver, nullptr);
-    output = std::dynamic_pointer_cast<TCaptureAudioOutput>(driver->_device->_output);
+    output = std::dynamic_pointer_cast<CaptureAudioOutput>(driver->_device->_output);
     ASSERT_NE(output, nullptr);
   }
   void TearDown() override {
@@ -35,13 +35,13 @@ class MixerDriver : public ::testing::Test {
     }
     return sample;
   }
-  std::shared_ptr<TMixerSound> Sound(int32_t frames, int32_t flags) {
-    auto sound = std::dynamic_pointer_cast<TMixerSound>(driver->CreateSound(Sample(frames), flags));
+  std::shared_ptr<MixerSound> Sound(int32_t frames, int32_t flags) {
+    auto sound = std::dynamic_pointer_cast<MixerSound>(driver->CreateSound(Sample(frames), flags));
     EXPECT_NE(sound, nullptr);
     return sound;
   }
-  static std::shared_ptr<TMixerChannel> Mine(const std::shared_ptr<TChannel>& channel) {
-    return std::dynamic_pointer_cast<TMixerChannel>(channel);
+  static std::shared_ptr<MixerChannel> Mine(const std::shared_ptr<TChannel>& channel) {
+    return std::dynamic_pointer_cast<MixerChannel>(channel);
   }
   static int Count(std::shared_ptr<TBuf> list) {
     int n = 0;
@@ -61,8 +61,8 @@ class MixerDriver : public ::testing::Test {
     return v;
   }
 
-  std::shared_ptr<TMixerAudioDriver> driver;
-  std::shared_ptr<TCaptureAudioOutput> output;
+  std::shared_ptr<MixerAudioDriver> driver;
+  std::shared_ptr<CaptureAudioOutput> output;
 };
 
 TEST_F(MixerDriver, MusicPlaysLoopingWithTheChannelDefaults) {
@@ -74,7 +74,7 @@ TEST_F(MixerDriver, MusicPlaysLoopingWithTheChannelDefaults) {
   EXPECT_EQ(channel->_rate, 1.0f);
   EXPECT_EQ(channel->_static, 0);
   EXPECT_EQ(channel->_playFlags, 1);
-  const TOutputBuffer& buffer = *channel->_buf->_buffer;
+  const OutputBuffer& buffer = *channel->_buf->_buffer;
   EXPECT_EQ(buffer.Volume(), 0);
   EXPECT_EQ(buffer.Pan(), 0);
   EXPECT_EQ(buffer.Frequency(), 44100);
@@ -157,7 +157,7 @@ TEST_F(MixerDriver, AThirdPlayAfterBothFinishedReusesTheFreeHeadBuffer) {
 TEST_F(MixerDriver, VolumeAndPanAreShapedToHundredthsOfADecibel) {
   auto sound = Sound(100, SoundFlagLoop);
   auto channel = PlaySoundOnChannel(sound);
-  const TOutputBuffer& buffer = *Mine(channel)->_buf->_buffer;
+  const OutputBuffer& buffer = *Mine(channel)->_buf->_buffer;
   struct Case {
     float volume, pan;
     int32_t bufferVolume, bufferPan;
@@ -183,7 +183,7 @@ TEST_F(MixerDriver, SettingsMadeBeforeACueApplyToTheBufferItTakes) {
   channel->SetRate(0.5f);
   auto sound = Sound(100, 0);
   EXPECT_EQ(PlaySoundOnChannel(sound, channel), channel);
-  const TOutputBuffer& buffer = *channel->_buf->_buffer;
+  const OutputBuffer& buffer = *channel->_buf->_buffer;
   EXPECT_EQ(buffer.Volume(), -669);
   EXPECT_EQ(buffer.Pan(), -669);
   EXPECT_EQ(buffer.Frequency(), 22050);
@@ -211,7 +211,7 @@ TEST_F(MixerDriver, BuffersOfADroppedSoundWaitOnTheLonelyListUntilTheyStop) {
   PlaySoundOnChannel(sound);  // the channel is dropped at once; the buffer plays on
   sound.reset();
   ASSERT_NE(driver->_device->_lonely, nullptr);
-  const std::weak_ptr<TOutputBuffer> lonelyBuffer = driver->_device->_lonely->_buffer;
+  const std::weak_ptr<OutputBuffer> lonelyBuffer = driver->_device->_lonely->_buffer;
   driver->_device->FlushLonely();
   EXPECT_EQ(Count(driver->_device->_lonely), 1);  // still playing: kept
   EXPECT_EQ(Left(3), Ramp(0, 3));
@@ -231,7 +231,7 @@ TEST_F(MixerDriver, SoundsOfAnOlderGenerationHandNothingOver) {
   channel.reset();
   sound.reset();
   EXPECT_EQ(driver->_device->_lonely, nullptr);
-  EXPECT_EQ(std::dynamic_pointer_cast<TCaptureAudioOutput>(driver->_device->_output)->Mix(1), (std::vector<int16_t>{0, 0}));
+  EXPECT_EQ(std::dynamic_pointer_cast<CaptureAudioOutput>(driver->_device->_output)->Mix(1), (std::vector<int16_t>{0, 0}));
 }
 
 TEST_F(MixerDriver, BigEndianSamplesAreConvertedAndEightBitOnesPlayAsTheyCome) {
@@ -253,10 +253,10 @@ TEST_F(MixerDriver, BufferFlagsFollowTheHardwareFlagAndTheDriverMode) {
   const int32_t controls = OutputStatic | OutputCtrlFrequency | OutputCtrlPan | OutputCtrlVolume;
   EXPECT_EQ(Sound(4, 0)->_buffer->Flags() & controls, controls);
 
-  auto forced = TMixerAudioDriver::Create("Software", 1);
-  TAudioDriverRegistration forcedFirst(forced);
+  auto forced = MixerAudioDriver::Create("Software", 1);
+  AudioDriverRegistration forcedFirst(forced);
   ASSERT_EQ(SelectAudioDriver("software"), 1);
-  auto sound = std::dynamic_pointer_cast<TMixerSound>(forced->CreateSound(Sample(4), SoundFlagHardware));
+  auto sound = std::dynamic_pointer_cast<MixerSound>(forced->CreateSound(Sample(4), SoundFlagHardware));
   ASSERT_NE(sound, nullptr);
   EXPECT_TRUE(sound->_buffer->Flags() & OutputSoftware);
 }
@@ -266,7 +266,7 @@ TEST_F(MixerDriver, BufferFlagsFollowTheHardwareFlagAndTheDriverMode) {
 TEST_F(MixerDriver, ASampleHandedOverGivesItsMemoryAndAKeptOneIsCopied) {
   auto handed = Sample(100);
   const uint8_t* memory = handed->samples;
-  auto sound = std::dynamic_pointer_cast<TMixerSound>(driver->CreateSound(std::move(handed), SoundFlagLoop));
+  auto sound = std::dynamic_pointer_cast<MixerSound>(driver->CreateSound(std::move(handed), SoundFlagLoop));
   ASSERT_NE(sound, nullptr);
   uint8_t* data = nullptr;
   int32_t size = 0;
@@ -278,7 +278,7 @@ TEST_F(MixerDriver, ASampleHandedOverGivesItsMemoryAndAKeptOneIsCopied) {
   EXPECT_EQ(Left(100), Ramp(0, 100));
 
   auto kept = Sample(100);
-  auto copy = std::dynamic_pointer_cast<TMixerSound>(driver->CreateSound(kept, 0));
+  auto copy = std::dynamic_pointer_cast<MixerSound>(driver->CreateSound(kept, 0));
   ASSERT_NE(copy, nullptr);
   ASSERT_EQ(copy->_buffer->Lock(&data, &size), OutputOk);
   EXPECT_NE(data, kept->samples);
@@ -290,7 +290,7 @@ TEST_F(MixerDriver, ASampleHandedOverGivesItsMemoryAndAKeptOneIsCopied) {
   // The same through loading: the intro hands its decoded track over this way.
   auto loaded = Sample(50);
   const uint8_t* loadedMemory = loaded->samples;
-  auto viaUrl = std::dynamic_pointer_cast<TMixerSound>(LoadSoundFromUrl(SoundUrl(std::move(loaded)), 0));
+  auto viaUrl = std::dynamic_pointer_cast<MixerSound>(LoadSoundFromUrl(SoundUrl(std::move(loaded)), 0));
   ASSERT_NE(viaUrl, nullptr);
   ASSERT_EQ(viaUrl->_buffer->Lock(&data, &size), OutputOk);
   EXPECT_EQ(data, loadedMemory);

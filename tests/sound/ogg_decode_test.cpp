@@ -195,7 +195,7 @@ TEST_F(OggDecode, AStreamWithoutPositionIsNotSeekable) {
 TEST(OggCallbacks, SeekTakesTheLow32BitsOfTheOffsetFromEachOrigin) {
   std::vector<uint8_t> bytes(1000);
   auto stream = StreamOver(bytes);
-  TOggSource source{stream.get(), nullptr};
+  OggSource source{stream.get(), nullptr};
   struct Case {
     int32_t from;
     int64_t offset;
@@ -221,7 +221,7 @@ TEST(OggCallbacks, SeekTakesTheLow32BitsOfTheOffsetFromEachOrigin) {
 TEST(OggCallbacks, ReadCountsWholeElements) {
   std::vector<uint8_t> bytes(10, 1);
   auto stream = StreamOver(bytes);
-  TOggSource source{stream.get(), nullptr};
+  OggSource source{stream.get(), nullptr};
   uint8_t into[64];
   EXPECT_EQ(OggReadCallback(into, 3, 5, &source), 3u);  // 10 bytes hold 3 whole elements of 3
   EXPECT_EQ(OggTellCallback(&source), 10);

@@ -14,15 +14,15 @@ constexpr int32_t kAllControls = OutputStatic | OutputCtrlFrequency | OutputCtrl
 class OutputMixer : public ::testing::Test {
  protected:
   // A stereo 16-bit buffer at 44 100 Hz holding `frames` (left, right pairs).
-  std::shared_ptr<TOutputBuffer> Buffer(const std::vector<int16_t>& frames, int32_t flags = kAllControls,
-                                        TPcmFormat format = {}) {
-    std::shared_ptr<TOutputBuffer> buffer;
+  std::shared_ptr<OutputBuffer> Buffer(const std::vector<int16_t>& frames, int32_t flags = kAllControls,
+                                        PcmFormat format = {}) {
+    std::shared_ptr<OutputBuffer> buffer;
     const int32_t bytes = static_cast<int32_t>(frames.size() * sizeof(int16_t));
     EXPECT_EQ(output->CreateStaticBuffer(format, bytes, flags, buffer), OutputOk);
     Fill(*buffer, frames.data(), bytes);
     return buffer;
   }
-  static void Fill(TOutputBuffer& buffer, const void* bytes, int32_t count) {
+  static void Fill(OutputBuffer& buffer, const void* bytes, int32_t count) {
     uint8_t* data = nullptr;
     int32_t size = 0;
     ASSERT_EQ(buffer.Lock(&data, &size), OutputOk);
@@ -36,7 +36,7 @@ class OutputMixer : public ::testing::Test {
     return v;
   }
 
-  std::shared_ptr<TCaptureAudioOutput> output = TCaptureAudioOutput::Open();
+  std::shared_ptr<CaptureAudioOutput> output = CaptureAudioOutput::Open();
 };
 
 TEST_F(OutputMixer, VolumeAndPanAreHundredthsOfADecibel) {
@@ -100,7 +100,7 @@ TEST_F(OutputMixer, LoopingRepeatsTheWholeBufferAndOnceStopsAtItsEnd) {
   for (int i = 0; i < 12; ++i) EXPECT_EQ(mixed[2 * i], i % 5 + 1) << i;
   int32_t status = 0;
   looping->GetStatus(&status);
-  EXPECT_EQ(status, TOutputBuffer::kStatusPlaying | TOutputBuffer::kStatusLooping);
+  EXPECT_EQ(status, OutputBuffer::kStatusPlaying | OutputBuffer::kStatusLooping);
 
   looping->Stop();
   auto once = Buffer(frames);
@@ -140,7 +140,7 @@ TEST_F(OutputMixer, LockedBuffersAreLeftOutOfTheMix) {
 
 TEST_F(OutputMixer, EightBitAndMonoDataPlayOnBothSides) {
   const uint8_t mono8[] = {255, 0, 128};
-  std::shared_ptr<TOutputBuffer> buffer;
+  std::shared_ptr<OutputBuffer> buffer;
   ASSERT_EQ(output->CreateStaticBuffer({1, 8, 44100}, 3, kAllControls, buffer), OutputOk);
   Fill(*buffer, mono8, 3);
   buffer->Play(false);
@@ -150,7 +150,7 @@ TEST_F(OutputMixer, EightBitAndMonoDataPlayOnBothSides) {
 TEST_F(OutputMixer, RefusesWhatItCannotPlay) {
   struct Case {
     const char* what;
-    TPcmFormat format;
+    PcmFormat format;
     int32_t bytes;
   } cases[] = {
       {"three channels", {3, 16, 44100}, 12},   {"12 bits", {2, 12, 44100}, 12},
@@ -158,7 +158,7 @@ TEST_F(OutputMixer, RefusesWhatItCannotPlay) {
       {"half a frame", {2, 16, 44100}, 6},      {"negative size", {2, 16, 44100}, -4},
   };
   for (const Case& c : cases) {
-    std::shared_ptr<TOutputBuffer> buffer;
+    std::shared_ptr<OutputBuffer> buffer;
     EXPECT_EQ(output->CreateStaticBuffer(c.format, c.bytes, kAllControls, buffer), OutputInvalidParam) << c.what;
     EXPECT_EQ(buffer, nullptr) << c.what;
   }
@@ -188,7 +188,7 @@ TEST_F(OutputMixer, AReleasedOutputSilencesItsBuffers) {
   EXPECT_EQ(buffer->Play(true), OutputOk);
   EXPECT_EQ(output->Mix(2), (std::vector<int16_t>{0, 0, 0, 0}));
   EXPECT_EQ(buffer->Duplicate(), nullptr);
-  std::shared_ptr<TOutputBuffer> another;
+  std::shared_ptr<OutputBuffer> another;
   EXPECT_EQ(output->CreateStaticBuffer({}, 4, kAllControls, another), OutputReleased);
 }
 
@@ -200,12 +200,12 @@ namespace {
 // makes, plays and drops buffers, and the device closes under a playing buffer.
 TEST(SdlAudioOutput, BuffersLiveAndDieBesideTheCallbackThread) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  EXPECT_EQ(TSdlAudioOutput::Open(), nullptr);
-  auto output = TSdlAudioOutput::Open(true);
+  EXPECT_EQ(SdlAudioOutput::Open(), nullptr);
+  auto output = SdlAudioOutput::Open(true);
   ASSERT_NE(output, nullptr);
-  std::vector<std::shared_ptr<TOutputBuffer>> buffers;
+  std::vector<std::shared_ptr<OutputBuffer>> buffers;
   for (int i = 0; i < 50; ++i) {
-    std::shared_ptr<TOutputBuffer> buffer;
+    std::shared_ptr<OutputBuffer> buffer;
     ASSERT_EQ(output->CreateStaticBuffer({2, 16, 44100}, 4096, kAllControls, buffer), OutputOk);
     buffer->Play(true);
     buffers.push_back(buffer->Duplicate());

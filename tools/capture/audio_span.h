@@ -9,14 +9,14 @@
 
 #include "tools/capture/wav_writer.h"
 
-class TCaptureAudioOutput;
+class CaptureAudioOutput;
 
 class AudioSpan {
  public:
   // The same sound goes to each of `wavs` (the --audio file, an encoded video's sound).
   explicit AudioSpan(std::vector<WavWriter*> wavs) : wavs_(std::move(wavs)) {}
   // The output the intro's sound plays on, once start-up has made it.
-  void Listen(std::shared_ptr<TCaptureAudioOutput> output) { output_ = std::move(output); }
+  void Listen(std::shared_ptr<CaptureAudioOutput> output) { output_ = std::move(output); }
 
   // The frame that ran over [startMillis, endMillis) of the run's time is in the span. The
   // mixer's frames before the span are pulled and dropped, as a device would have played them.
@@ -24,7 +24,7 @@ class AudioSpan {
 
  private:
   std::vector<WavWriter*> wavs_;
-  std::shared_ptr<TCaptureAudioOutput> output_;
+  std::shared_ptr<CaptureAudioOutput> output_;
   int64_t mixed_ = 0;
   std::vector<int16_t> buffer_;
 

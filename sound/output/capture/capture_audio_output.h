@@ -7,10 +7,10 @@
 
 #include "sound/output/audio_output.h"
 
-class TCaptureAudioOutput : public TAudioOutput {
+class CaptureAudioOutput : public AudioOutput {
  public:
-  static std::shared_ptr<TCaptureAudioOutput> Open();
-  ~TCaptureAudioOutput() override;
+  static std::shared_ptr<CaptureAudioOutput> Open();
+  ~CaptureAudioOutput() override;
 
   // The next `frames` frames of the mix, 44 100 Hz stereo interleaved, left first.
   std::vector<int16_t> Mix(int32_t frames);

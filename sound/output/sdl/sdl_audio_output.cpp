@@ -18,15 +18,15 @@ namespace {
 // itself ignores it. A PULSE_PROP of the user's own is left as it is.
 void AskPipeWireForWholeHalves() {
 #ifndef _WIN32
-  const std::string request = "pulse.min.req=" + std::to_string(TSdlAudioOutput::kPeriodFrames / 2) + "/" +
-                              std::to_string(TAudioOutput::kHertz);
+  const std::string request = "pulse.min.req=" + std::to_string(SdlAudioOutput::kPeriodFrames / 2) + "/" +
+                              std::to_string(AudioOutput::kHertz);
   setenv("PULSE_PROP", request.c_str(), 0);
 #endif
 }
 
 }  // namespace
 
-std::shared_ptr<TSdlAudioOutput> TSdlAudioOutput::Open(bool acceptStandIns) {
+std::shared_ptr<SdlAudioOutput> SdlAudioOutput::Open(bool acceptStandIns) {
   // SDL would catch SIGINT and SIGTERM and turn them into a quit event nobody reads; the
   // display's platform handles them.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -52,10 +52,10 @@ std::shared_ptr<TSdlAudioOutput> TSdlAudioOutput::Open(bool acceptStandIns) {
   // machine; 1024 frames let the sound server run dry under load, and 8192 still did now and
   // then. The track is not tied to the pictures, so the latency costs nothing.
   want.samples = kPeriodFrames;
-  want.callback = &TSdlAudioOutput::Callback;
+  want.callback = &SdlAudioOutput::Callback;
   // The output object is made before the device so that the callback has it from the first call;
   // the device starts paused and is unpaused below.
-  auto output = std::make_shared<TSdlAudioOutput>(0);
+  auto output = std::make_shared<SdlAudioOutput>(0);
   want.userdata = output.get();
   // No changes allowed: SDL converts to whatever the hardware wants.
   const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
@@ -68,22 +68,22 @@ std::shared_ptr<TSdlAudioOutput> TSdlAudioOutput::Open(bool acceptStandIns) {
   return output;
 }
 
-TSdlAudioOutput::~TSdlAudioOutput() { Release(); }
+SdlAudioOutput::~SdlAudioOutput() { Release(); }
 
-void TSdlAudioOutput::Callback(void* self, uint8_t* stream, int bytes) {
+void SdlAudioOutput::Callback(void* self, uint8_t* stream, int bytes) {
   // SDL holds the device lock while it calls us.
-  static_cast<TSdlAudioOutput*>(self)->MixLocked(reinterpret_cast<int16_t*>(stream), bytes / 4);
+  static_cast<SdlAudioOutput*>(self)->MixLocked(reinterpret_cast<int16_t*>(stream), bytes / 4);
 }
 
-void TSdlAudioOutput::Lock() {
+void SdlAudioOutput::Lock() {
   if (_device != 0) SDL_LockAudioDevice(_device);
 }
 
-void TSdlAudioOutput::Unlock() {
+void SdlAudioOutput::Unlock() {
   if (_device != 0) SDL_UnlockAudioDevice(_device);
 }
 
-void TSdlAudioOutput::CloseDevice() {
+void SdlAudioOutput::CloseDevice() {
   if (_device == 0) return;
   SDL_CloseAudioDevice(_device);
   _device = 0;

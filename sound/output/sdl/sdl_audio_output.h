@@ -6,17 +6,17 @@
 
 #include "sound/output/audio_output.h"
 
-class TSdlAudioOutput : public TAudioOutput {
+class SdlAudioOutput : public AudioOutput {
  public:
   // Null when no real device opens. SDL's "dummy" and "disk" drivers count as no device unless
   // `acceptStandIns` (for tests of this back end on machines without sound).
-  static std::shared_ptr<TSdlAudioOutput> Open(bool acceptStandIns = false);
+  static std::shared_ptr<SdlAudioOutput> Open(bool acceptStandIns = false);
 
   // Frames SDL asks the callback for at a time, and about what the device buffers.
   static constexpr int kPeriodFrames = 16384;
 
-  explicit TSdlAudioOutput(uint32_t device) : _device(device) {}
-  ~TSdlAudioOutput() override;
+  explicit SdlAudioOutput(uint32_t device) : _device(device) {}
+  ~SdlAudioOutput() override;
 
  protected:
   void Lock() override;
