@@ -1,7 +1,7 @@
 #pragma once
 // The geometry of the drawing layer, worked out once by the front end for every driver: the
 // drawing transform, the polygon of a filled oval, the quad of an image frame with its texture
-// coordinates, and the paint bytes a colour and an alpha clamp to. The drivers get the results
+// coordinates, and the paint bytes a color and an alpha clamp to. The drivers get the results
 // in device space and never see local coordinates or the matrix.
 //
 // Device space is what the drivers draw in: the coordinates of the virtual resolution (the
@@ -74,12 +74,12 @@ UnitCirclePoint UnitCirclePointAt(int32_t i, int32_t n);
 TexturedQuad TextureSource(const DeviceQuad& quad, float sx, float sy, float sw, float sh, float uscale,
                            float vscale);
 
-// The colour and alpha every primitive is drawn with, as the bytes the drivers draw.
+// The color and alpha every primitive is drawn with, as the bytes the drivers draw.
 struct PaintColor {
   uint8_t red = 255, green = 255, blue = 255, alpha = 255;
   bool operator==(const PaintColor&) const = default;
 };
-// A colour channel clamped to 0 ... 255.
+// A color channel clamped to 0 ... 255.
 uint8_t ColorByte(int32_t channel);
 // An alpha clamped to 0.0 ... 1.0 (NaN to 0), times 255, truncated.
 uint8_t AlphaByte(float alpha);

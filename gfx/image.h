@@ -14,7 +14,7 @@ class TPixmap;
 class TImageFrame;
 
 enum : int32_t {
-  ImageMasked = 1,     // the mask colour becomes transparent (pictures without alpha only)
+  ImageMasked = 1,     // the mask color becomes transparent (pictures without alpha only)
   ImageFiltered = 2,   // linear filtering, else nearest
   ImageMipmapped = 4,  // a full mipmap chain
   ImageDynamic = 8,    // meant to be locked and changed; no effect here
@@ -79,7 +79,7 @@ class TImage {
 std::shared_ptr<TImage> LoadImageFile(const ImageSource& source, int32_t flags);
 std::shared_ptr<TImage> LoadImageStrip(const ImageSource& source, int32_t cellWidth, int32_t cellHeight,
                                        int32_t firstCell, int32_t cellCount, int32_t flags);
-// Draws the frame with its handle on (x, y), with the current colour, alpha, blend and transform.
+// Draws the frame with its handle on (x, y), with the current color, alpha, blend and transform.
 void DrawImageFrame(const std::shared_ptr<TImage>& image, float x, float y, int32_t frame);
 int32_t GetImageWidth(const std::shared_ptr<TImage>& image);   // one cell; 0 for null
 int32_t GetImageHeight(const std::shared_ptr<TImage>& image);

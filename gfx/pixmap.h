@@ -30,7 +30,7 @@ class TPixmap : public std::enable_shared_from_this<TPixmap> {
   // Converts source into this pixmap's format with its top-left at (x, y); parts outside are left out.
   virtual void Paste(const TPixmap& source, int32_t x, int32_t y);
   virtual std::shared_ptr<TPixmap> Convert(int32_t format) const;  // always a new pixmap
-  // Packed colour 0xAARRGGBB; outside the pixmap reads 0 and writes nothing.
+  // Packed color 0xAARRGGBB; outside the pixmap reads 0 and writes nothing.
   virtual uint32_t ReadPixel(int32_t x, int32_t y) const;
   virtual void WritePixel(int32_t x, int32_t y, uint32_t argb);
 
@@ -62,7 +62,7 @@ class TPixmap : public std::enable_shared_from_this<TPixmap> {
   BigBuffer _buffer;  // the owned memory when capacity >= 0
 };
 
-// A new Rgba8888 pixmap: the key colour becomes alpha 0, coloured with the mean of its non-key
+// A new Rgba8888 pixmap: the key color becomes alpha 0, colored with the mean of its non-key
 // neighbours so filtering does not bleed the key in; every other pixel becomes opaque.
 std::shared_ptr<TPixmap> ApplyColorKey(const TPixmap& pixmap, int32_t red, int32_t green, int32_t blue);
 

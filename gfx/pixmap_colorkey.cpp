@@ -31,7 +31,7 @@ std::shared_ptr<TPixmap> ApplyColorKey(const TPixmap& pixmap, int32_t red, int32
         out[0] = p[0], out[1] = p[1], out[2] = p[2], out[3] = 255;
         continue;
       }
-      // Give the transparent pixel the mean colour of its visible neighbours.
+      // Give the transparent pixel the mean color of its visible neighbours.
       int32_t sum[3] = {0, 0, 0};
       int32_t n = 0;
       for (int32_t ny = top; ny <= bottom; ++ny) {

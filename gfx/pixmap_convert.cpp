@@ -35,7 +35,7 @@ void FromRgba(const uint8_t* s, uint8_t* d, int32_t format, int32_t count) {
   }
 }
 
-bool IsColourFormat(int32_t format) { return format >= I8 && format <= Rgba8888; }
+bool IsColorFormat(int32_t format) { return format >= I8 && format <= Rgba8888; }
 
 }  // namespace
 
@@ -48,7 +48,7 @@ void CopyPixelRow(const uint8_t* src, uint8_t* dst, int32_t format, int32_t coun
 void ConvertPixelRow(const uint8_t* src, int32_t srcFormat, uint8_t* dst, int32_t dstFormat, int32_t count) {
   if (count <= 0) return;
   if (srcFormat == dstFormat) return CopyPixelRow(src, dst, srcFormat, count);
-  if (!IsColourFormat(srcFormat) || !IsColourFormat(dstFormat)) return;
+  if (!IsColorFormat(srcFormat) || !IsColorFormat(dstFormat)) return;
   if (srcFormat == Rgba8888) return FromRgba(src, dst, dstFormat, count);
   if (dstFormat == Rgba8888) return IntoRgba(src, srcFormat, dst, count);
   // Through RGBA, a stack-sized run at a time.

@@ -28,7 +28,7 @@ class Render2DDriver : public TGraphicsDriver {
 
   // State: each applies to everything drawn after it.
   virtual void SetBlend(int32_t mode) = 0;
-  // The colour and alpha bytes, already clamped; sent whenever either changes.
+  // The color and alpha bytes, already clamped; sent whenever either changes.
   virtual void SetPaint(PaintColor paint) = 0;
   virtual void SetClsColor(uint8_t red, uint8_t green, uint8_t blue) = 0;
   // The clip rectangle in pixels, y down; the whole display turns clipping off.

@@ -49,7 +49,7 @@ class Render2DGraphics : public TGraphics, public std::enable_shared_from_this<R
   int32_t _setup = 0;
 
   DrawTransform Transform() const { return {tform_ix, tform_iy, tform_jx, tform_jy}; }
-  // The colour and alpha as stored, clamped to the bytes they are drawn with.
+  // The color and alpha as stored, clamped to the bytes they are drawn with.
   PaintColor Paint() const {
     return {ColorByte(color_red), ColorByte(color_green), ColorByte(color_blue), AlphaByte(color_alpha)};
   }

@@ -12,7 +12,7 @@ void CheckExit(IntroState& s) {
 }
 
 void ExitFade(IntroState& s) {
-  // No colour, scale or blend mode of its own: the logo left white and scale 1, the band
+  // No color, scale or blend mode of its own: the logo left white and scale 1, the band
   // BlendAlpha, so the picture fades to white.
   SetDrawAlpha(s.exitAlpha);
   FillRect(0, 0, 800.0f, 600.0f);

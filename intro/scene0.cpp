@@ -12,7 +12,7 @@ namespace {
 // The tint of entry i: the picture darkens from its top rows (small i) to its bottom rows.
 void SetDotColor(int32_t type, int i, double s) {
   const int tenth = i / 10, twentieth = i / 20;
-  // Type 0's colour is set first for every entry, then replaced for the other types.
+  // Type 0's color is set first for every entry, then replaced for the other types.
   SetDrawColor(0, 0, TruncateToInt(127.0 + s - twentieth));
   const auto channel = [&](double base, int step) { return TruncateToInt(base + s - step); };
   switch (type) {

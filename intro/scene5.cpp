@@ -1,4 +1,4 @@
-// Scene 5: the landscape that stays until Escape: sky and sun, colour bands, clouds, meadow,
+// Scene 5: the landscape that stays until Escape: sky and sun, color bands, clouds, meadow,
 // the end picture sliding down, and the sunflowers.
 #include <cstddef>
 
@@ -18,7 +18,7 @@ void DrawColorBands(IntroState& s) {
     SetBlendMode(BlendAlpha);
     SetDrawAlpha(s.bandAlpha);
     FillRect(0, static_cast<float>(y), 800.0f, 8.0f);
-    // The colour for the next frame; the remainders leave these values as they are.
+    // The color for the next frame; the remainders leave these values as they are.
     s.bandRed[y] = static_cast<float>(128.0 + FloatRemainder(50.0 * SinDegrees(y - double(s.bandPhaseRed)), 360.0));
     s.bandGreen[y] = static_cast<float>(128.0 + FloatRemainder(50.0 * CosDegrees(y + double(s.bandPhaseGreen)), 360.0));
     s.bandBlue[y] = static_cast<float>(128.0 + FloatRemainder(50.0 * SinDegrees(y + double(s.bandPhaseBlue)), 360.0));
@@ -47,7 +47,7 @@ void DrawSunflowers(IntroState& s) {
 }
 
 void RunScene5(IntroState& s) {
-  // No colour is set for sky and sun: they take the white the logo left in the last frame.
+  // No color is set for sky and sun: they take the white the logo left in the last frame.
   SetDrawAlpha(1.0f);
   SetDrawScale(1, 2);
   DrawImageFrame(s.images.sky, 0, 0, 0);

@@ -26,7 +26,7 @@ void LayoutScroller(IntroState& s) {
 }
 
 namespace {
-// One colour channel: 128 plus a 50-pixel wave whose angle is kept as a 32-bit float.
+// One color channel: 128 plus a 50-pixel wave whose angle is kept as a 32-bit float.
 float Channel(double wave) { return float(128.0 + FloatRemainder(50.0 * wave, 360.0)); }
 }  // namespace
 

@@ -57,7 +57,7 @@ void PlaceStars(IntroState& s) {
   }
 }
 
-void SetBandColours(IntroState& s) {
+void SetBandColors(IntroState& s) {
   float ramp = 0.3f;  // a running 32-bit sum, not 0.3 x i
   for (int i = 1; i <= DisplayWidth() && i < int(s.bandRed.size()); ++i) {
     s.bandRed[i] = 1.0f;
@@ -175,7 +175,7 @@ void Startup(IntroState& s) {
   ReadBobFigure(s);
 
   PlaceStars(s);
-  SetBandColours(s);
+  SetBandColors(s);
   HidePointer();
   s.music = LoadSoundFromUrl(SoundUrl(musicSample.get()), 1);
   // A track that failed to decode leaves the intro silent rather than broken.

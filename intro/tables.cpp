@@ -7,7 +7,7 @@
 namespace {
 
 // The bob picture, one string per grid row y = 1 to 30, x = 1 to 30 from left to right: the
-// colour type of each cell, '-' for a cell that is not in the picture. Entries are the cells
+// color type of each cell, '-' for a cell that is not in the picture. Entries are the cells
 // in row order.
 constexpr std::array<std::string_view, 30> kDotRows = {
     "000012222222222222222222210000",  // 1

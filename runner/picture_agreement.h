@@ -1,7 +1,7 @@
 #pragma once
 // How close two pictures of the same size are, as the drawing drivers are compared: the share of
-// pixels whose every colour channel is within 2 levels, the mean absolute difference over the
-// colour channels, and the largest difference (alpha is never shown, so it is left out).
+// pixels whose every color channel is within 2 levels, the mean absolute difference over the
+// color channels, and the largest difference (alpha is never shown, so it is left out).
 #include "runner/picture.h"
 
 struct PictureAgreement {

@@ -184,7 +184,7 @@ struct Difference {
   int64_t differing = 0, beyondTwo = 0;
   int largest = 0;
 };
-// Colour channels only: the frame's alpha is never shown, and OVER keeps a different alpha than
+// Color channels only: the frame's alpha is never shown, and OVER keeps a different alpha than
 // GL's blend, which applies the factors to alpha too.
 Difference Diff(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
   Difference d;

@@ -382,6 +382,6 @@ void GLReplay::Run() const {
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  // The colour after drawing from a colour array is undefined: put back the frame's last one.
+  // The color after drawing from a color array is undefined: put back the frame's last one.
   color(frame_.lastColor[0], frame_.lastColor[1], frame_.lastColor[2], frame_.lastColor[3]);
 }

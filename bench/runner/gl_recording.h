@@ -3,7 +3,7 @@
 // makes (only the executable that links gl_recording.cpp records), and that frame replayed in
 // the cheapest way we know that draws the same pixels: every vertex and index in buffer objects
 // made beforehand, consecutive primitives of one kind in one indexed draw, polygons and quads as
-// the triangles GL makes of them, colour and texture coordinates per vertex, the state changes
+// the triangles GL makes of them, color and texture coordinates per vertex, the state changes
 // as recorded.
 #include <cstdint>
 #include <vector>
@@ -18,7 +18,7 @@ struct RecordedOp {
   Kind kind;
   uint32_t a = 0, b = 0;        // caps, factors, texture name; Draw: mode, first index
   int32_t box[4] = {0, 0, 0, 0};  // scissor box; Draw: index count, first vertex
-  float f[4] = {0, 0, 0, 0};    // alpha reference, line width, clear colour
+  float f[4] = {0, 0, 0, 0};    // alpha reference, line width, clear color
 };
 
 struct RecordedFrame {

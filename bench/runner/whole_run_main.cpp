@@ -10,8 +10,8 @@
 //       use after start-up and at the end.
 //   intro_whole_run --agreement N
 //       Frames N, 2N, 3N ... of the same run drawn by OpenGL and by the CPU driver (each after a
-//       run that draws nothing up to it). Prints, per frame, the share of pixels with every colour
-//       channel within 2 levels of the GL picture and the mean difference over the colour channels,
+//       run that draws nothing up to it). Prints, per frame, the share of pixels with every color
+//       channel within 2 levels of the GL picture and the mean difference over the color channels,
 //       then the worst of each and where.
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #pragma once
 // An image frame for the CPU drawing driver: the picture sampled as the GL driver's texture of
-// it, drawn as a textured quad with the driver's transform, colour and blend mode.
+// it, drawn as a textured quad with the driver's transform, color and blend mode.
 #include <cstdint>
 #include <memory>
 

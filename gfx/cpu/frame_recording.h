@@ -1,6 +1,6 @@
 #pragma once
 // One frame's drawing as the intro sends it: a list of primitives with their snapped vertices,
-// colour, blend mode and clip, drawn band by band, in order, by any number of threads at once
+// color, blend mode and clip, drawn band by band, in order, by any number of threads at once
 // (each band only reads the recording and writes its own rows). Nothing recorded ever moves, so
 // bands may be drawn with the first commands while more are added.
 #include <cstdint>

@@ -25,24 +25,24 @@ inline uint32_t Channel(uint32_t pixel, int k) {
   return bytes[k];
 }
 
-// One colour prepared for painting many spans: the blend's source terms are worked out once.
+// One color prepared for painting many spans: the blend's source terms are worked out once.
 class ColorPainter {
  public:
   ColorPainter(uint32_t color, int32_t blend);
   void Paint(uint32_t* dst, int32_t count) const;
 
  private:
-  uint32_t color_, src_, ia_;  // src_: the colour times its alpha; ia_: 255 - alpha
+  uint32_t color_, src_, ia_;  // src_: the color times its alpha; ia_: 255 - alpha
   int32_t blend_;
 };
 
-// One colour over `count` pixels. `blend` is one of the drawing layer's blend modes (masked,
+// One color over `count` pixels. `blend` is one of the drawing layer's blend modes (masked,
 // solid, alpha, additive, multiply; an unknown mode draws as solid). Masked keeps the pixels
 // only when alpha >= 0.5 (alpha byte >= 128).
 void PaintColorSpan(uint32_t* dst, int32_t count, uint32_t color, int32_t blend);
-// A colour per pixel (a texture's, already modulated) over `count` pixels.
+// A color per pixel (a texture's, already modulated) over `count` pixels.
 void PaintPixelSpan(uint32_t* dst, const uint32_t* src, int32_t count, int32_t blend);
-// Every pixel times the colour, channel by channel (the texture environment's modulation).
+// Every pixel times the color, channel by channel (the texture environment's modulation).
 void ModulateSpan(uint32_t* pixels, int32_t count, uint32_t color);
 
 }  // namespace cpu

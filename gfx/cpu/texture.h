@@ -58,7 +58,7 @@ struct TexelMapping {
   int32_t height = 0;  // of the frame, to turn rows (counted from the top) into y
 };
 
-// The colours of `count` pixels of `row` from column `x`, sampled at the pixels' centres with
+// The colors of `count` pixels of `row` from column `x`, sampled at the pixels' centres with
 // the texture's filter and clamped to its edges.
 void SampleRow(const Texture& texture, const TexelMapping& map, int32_t row, int32_t x, int32_t count,
                uint32_t* out);

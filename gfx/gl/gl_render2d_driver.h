@@ -2,7 +2,7 @@
 // The drawing driver over OpenGL 1.1 fixed function and immediate mode. Its graphics are made
 // by a backing display driver (the GL display driver) and wrapped in a Render2DGraphics.
 // GL state is cached so that repeated settings cost nothing: blend mode, texturing, the bound
-// texture and the colour are sent only when they change.
+// texture and the color are sent only when they change.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -77,7 +77,7 @@ class GLRender2DDriver : public Render2DDriver, public GLTextureTarget {
 
   TGraphicsDriver* backend_;
   std::array<uint8_t, 4> colorBytes_{255, 255, 255, 255};
-  bool colorSent_ = false;  // false after a reset: the context's colour is unknown
+  bool colorSent_ = false;  // false after a reset: the context's color is unknown
   int32_t activeBlend_ = 0;
   uint32_t boundTexture_ = 0;
   int32_t texturingEnabled_ = 0;

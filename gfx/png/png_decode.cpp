@@ -51,9 +51,9 @@ __attribute__((noinline)) bool ReadHeader(png_structp png, png_infop info) {
   png_set_sig_bytes(png, 8);
   png_set_user_limits(png, kMaxSide, kMaxSide);
   png_read_info(png, info);
-  const png_byte colourType = png_get_color_type(png, info);
-  const bool greyWithAlpha = colourType == PNG_COLOR_TYPE_GRAY_ALPHA ||
-                             (colourType == PNG_COLOR_TYPE_GRAY && png_get_valid(png, info, PNG_INFO_tRNS));
+  const png_byte colorType = png_get_color_type(png, info);
+  const bool greyWithAlpha = colorType == PNG_COLOR_TYPE_GRAY_ALPHA ||
+                             (colorType == PNG_COLOR_TYPE_GRAY && png_get_valid(png, info, PNG_INFO_tRNS));
   png_set_strip_16(png);
   png_set_expand(png);
   if (greyWithAlpha) png_set_gray_to_rgb(png);

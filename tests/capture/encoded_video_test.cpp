@@ -76,7 +76,7 @@ FrameError Compare(const Picture& expected, const std::vector<uint8_t>& rgb) {
 }
 
 // The picture through ideal limited-range BT.601 4:2:0 and back, as RGB: 8-bit Y from 16 to 235,
-// each 2 x 2 block's average colour difference in 8-bit Cb and Cr from 16 to 240, and each pixel
+// each 2 x 2 block's average color difference in 8-bit Cb and Cr from 16 to 240, and each pixel
 // rebuilt from its own Y and its block's Cb and Cr. Its error is what the format itself loses.
 std::vector<uint8_t> ThroughLimitedRange420(const Picture& picture) {
   constexpr double kr = 0.299, kb = 0.114, kg = 1 - kr - kb;

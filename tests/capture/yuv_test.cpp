@@ -8,14 +8,14 @@
 
 #include "tools/capture/y4m_writer.h"
 
-TEST(YuvConversion, FullRangeLevelsOfKnownColours) {
+TEST(YuvConversion, FullRangeLevelsOfKnownColors) {
   const struct {
     Rgba rgb;
     uint8_t y, cb, cr;
   } cases[] = {
       {{0, 0, 0, 255}, 0, 128, 128},        // full range: black is 0, not 16
       {{255, 255, 255, 255}, 255, 128, 128},  // and white 255, not 235
-      {{128, 128, 128, 0}, 128, 128, 128},  // greys keep their level and have no colour; alpha is ignored
+      {{128, 128, 128, 0}, 128, 128, 128},  // greys keep their level and have no color; alpha is ignored
       {{255, 0, 0, 255}, 76, 85, 255},
       {{0, 255, 0, 255}, 150, 44, 21},
       {{0, 0, 255, 255}, 29, 255, 107},
@@ -72,8 +72,8 @@ std::vector<uint8_t> PlanesByDefinition(const Picture& p) {
 }
 }  // namespace
 
-TEST(YuvConversion, TheWholeFrameConversionGivesTheDefinitionsLumaForEveryColour) {
-  // All 2^24 colours, 65,536 at a time (one red level per picture), alpha varying.
+TEST(YuvConversion, TheWholeFrameConversionGivesTheDefinitionsLumaForEveryColor) {
+  // All 2^24 colors, 65,536 at a time (one red level per picture), alpha varying.
   Picture p;
   p.width = 4096;
   p.height = 16;

@@ -1,6 +1,6 @@
 // Primitives that are off the frame, of no or negative size, at NaN or infinite or huge
 // coordinates, and textures of 1 x 1 or of the largest size: each drawn on a frame filled with
-// one colour, and the pixels that changed checked against the case's expectation. Run with both
+// one color, and the pixels that changed checked against the case's expectation. Run with both
 // drivers (the NaN cases with the CPU driver only: what GL makes of NaN is not defined) and,
 // in the sanitized build, under AddressSanitizer, which catches any write outside the frame.
 #include <cmath>

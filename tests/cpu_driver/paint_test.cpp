@@ -1,5 +1,5 @@
 // The CPU driver's span kernels against the blend arithmetic written out pixel by pixel: every
-// blend mode and the colour modulation, spans of every length up to a few vector widths, starting at every word offset,
+// blend mode and the color modulation, spans of every length up to a few vector widths, starting at every word offset,
 // so the vector bodies, their masked or scalar tails and the words around the span are all
 // checked (a tail that writes one word too many shows as a changed guard).
 #include <gtest/gtest.h>

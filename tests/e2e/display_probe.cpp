@@ -1,5 +1,5 @@
 // A small program over the real platform, for the end-to-end scripts: opens the intro's
-// full-screen display, draws a colour that changes every frame under a red band at the top, and
+// full-screen display, draws a color that changes every frame under a red band at the top, and
 // ends on Escape with the number of frames and the milliseconds they took on stderr. It also
 // writes a line for each focus change and close request it is told of, with the frame number,
 // and goes on drawing after a close request, as the intro does.

@@ -1,5 +1,5 @@
 // Writes the generated part of the seed corpora: `fuzz_seeds <png dir> <ogg dir>`.
-// PNG: every colour type at every bit depth it allows, plain and interlaced, with palettes and
+// PNG: every color type at every bit depth it allows, plain and interlaced, with palettes and
 // tRNS chunks. Ogg: short tracks in one and two channels at a few rates, and one that promises
 // more frames than it holds. The assets themselves are copied in by scripts/fuzz.sh.
 #include <cstdio>

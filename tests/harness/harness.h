@@ -22,7 +22,7 @@ bool IsWhite(Rgba pixel);
 // Red, green and blue all at least `level`.
 bool IsBrighterThan(Rgba pixel, int level);
 
-// Four bytes in RGBA order (as a driver keeps its colour) as a pixel.
+// Four bytes in RGBA order (as a driver keeps its color) as a pixel.
 inline Rgba AsRgba(const std::array<uint8_t, 4>& bytes) { return {bytes[0], bytes[1], bytes[2], bytes[3]}; }
 
 // How the checks print pixels and boxes when they fail.

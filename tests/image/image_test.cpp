@@ -33,7 +33,7 @@ class Images : public OffscreenDrawing {
   }
 };
 
-// A pixmap filled with one colour.
+// A pixmap filled with one color.
 std::shared_ptr<TPixmap> Solid(int w, int h, int32_t format, uint32_t argb) {
   auto p = TPixmap::Create(w, h, format, 4);
   p->ClearPixels(argb);
@@ -129,7 +129,7 @@ TEST_P(ImageLoad, PictureWithAlphaKeepsItsBlackOpaque) {
 
 
 // Masking keys only pixmaps whose format has no alpha of its own; those with alpha keep it, key
-// colour or not, whatever their channel order.
+// color or not, whatever their channel order.
 TEST_P(ImageLoad, MaskedPixmapKeepsItsAlphaInEveryFormatWithAlpha) {
   struct Case {
     int32_t format;
@@ -137,7 +137,7 @@ TEST_P(ImageLoad, MaskedPixmapKeepsItsAlphaInEveryFormatWithAlpha) {
   };
   for (const Case c : {Case{A8, false}, Case{Bgra8888, false}, Case{Rgba8888, false}, Case{I8, true},
                        Case{Bgr888, true}, Case{Rgb888, true}}) {
-    // Half-transparent black (the key colour) beside half-transparent white.
+    // Half-transparent black (the key color) beside half-transparent white.
     auto pixmap = TPixmap::Create(2, 1, c.format, 4);
     pixmap->WritePixel(0, 0, 0x80000000u);
     pixmap->WritePixel(1, 0, 0x80FFFFFFu);
@@ -186,10 +186,10 @@ TEST_P(ImageLoad, SettingsApplyToLaterLoads) {
 using ImageStrip = Images;
 
 TEST_P(ImageStrip, CellsAreTakenRowByRowAndCopiedOut) {
-  // 256 x 192: 4 cells across, 3 down, each its own colour.
+  // 256 x 192: 4 cells across, 3 down, each its own color.
   auto sheet = TPixmap::Create(256, 192, Rgb888, 4);
-  const auto cellColour = [](int c) { return 0xFF000000u | uint32_t(c * 20 + 10) << 16 | uint32_t(250 - c * 20) << 8 | 7; };
-  for (int c = 0; c < 12; ++c) sheet->Window((c % 4) * 64, (c / 4) * 64, 64, 64)->ClearPixels(cellColour(c));
+  const auto cellColor = [](int c) { return 0xFF000000u | uint32_t(c * 20 + 10) << 16 | uint32_t(250 - c * 20) << 8 | 7; };
+  for (int c = 0; c < 12; ++c) sheet->Window((c % 4) * 64, (c / 4) * 64, 64, 64)->ClearPixels(cellColor(c));
 
   auto strip = LoadImageStrip(sheet, 64, 64, 0, 12, 0);
   ASSERT_TRUE(strip);
@@ -198,15 +198,15 @@ TEST_P(ImageStrip, CellsAreTakenRowByRowAndCopiedOut) {
   EXPECT_EQ(GetImageHeight(strip), 64);
   for (int k = 0; k < 12; ++k) {
     const auto cell = strip->Lock(k, 1, 0);
-    EXPECT_EQ(cell->ReadPixel(0, 0), cellColour(k)) << "frame " << k;
-    EXPECT_EQ(cell->ReadPixel(63, 63), cellColour(k)) << "frame " << k;
+    EXPECT_EQ(cell->ReadPixel(0, 0), cellColor(k)) << "frame " << k;
+    EXPECT_EQ(cell->ReadPixel(63, 63), cellColor(k)) << "frame " << k;
     EXPECT_EQ(cell->pitch, 192) << "a copy of its own, not a window on the sheet";
     EXPECT_FALSE(cell->_source);
   }
   EXPECT_FALSE(LoadImageStrip(sheet, 64, 64, 0, 13, 0));
   auto tail = LoadImageStrip(sheet, 64, 64, 5, 7, 0);
   ASSERT_TRUE(tail);
-  EXPECT_EQ(tail->Lock(0, 1, 0)->ReadPixel(0, 0), cellColour(5));
+  EXPECT_EQ(tail->Lock(0, 1, 0)->ReadPixel(0, 0), cellColor(5));
   EXPECT_FALSE(LoadImageStrip(sheet, 64, 64, 5, 8, 0));
   EXPECT_TRUE(LoadImageStrip(sheet, 100, 100, 0, 2, 0)) << "pixels beyond whole cells are ignored";
   EXPECT_FALSE(LoadImageStrip(sheet, 100, 100, 0, 3, 0));
@@ -297,7 +297,7 @@ TEST_P(ImageDraw, ScaledFrameCoversTheDocumentedBox) {
   }
 }
 
-TEST_P(ImageDraw, TexelsAreModulatedByColourAndBlendedByMode) {
+TEST_P(ImageDraw, TexelsAreModulatedByColorAndBlendedByMode) {
   // Four white texels with alphas 100, 127, 128 and 200, each stretched to 10 x 10.
   auto pixmap = TPixmap::Create(4, 1, Rgba8888, 4);
   const uint32_t alphas[] = {100, 127, 128, 200};
@@ -327,7 +327,7 @@ TEST_P(ImageDraw, TexelsAreModulatedByColourAndBlendedByMode) {
   SetDrawAlpha(1.0f);
   SetDrawColor(255, 0, 128);
   DrawImageFrame(image, 0, 0, 0);
-  EXPECT_EQ(Read().At(35, 5), (Rgba{255, 0, 128, 200})) << "the colour multiplies the texels";
+  EXPECT_EQ(Read().At(35, 5), (Rgba{255, 0, 128, 200})) << "the color multiplies the texels";
 }
 
 TEST_P(ImageDraw, PrimitivesAfterAnImageAreUntextured) {

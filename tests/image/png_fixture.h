@@ -9,7 +9,7 @@
 
 #include "assets/embedded_files.h"
 
-// Rows of width * channels bytes, top first; colour type as libpng names it (PNG_COLOR_TYPE_RGB ...).
+// Rows of width * channels bytes, top first; color type as libpng names it (PNG_COLOR_TYPE_RGB ...).
 inline std::vector<uint8_t> EncodePng(int width, int height, int colorType, const std::vector<uint8_t>& pixels) {
   const int channels = colorType == PNG_COLOR_TYPE_RGB ? 3 : colorType == PNG_COLOR_TYPE_RGBA ? 4 : 1;
   std::vector<uint8_t> out;

@@ -25,8 +25,8 @@ int PowerOfTwoAtLeast(int n) {
   return p;
 }
 
-// An opaque picture with a different colour in every texel and no black in it.
-std::shared_ptr<TPixmap> Colourful(int w, int h, int32_t format) {
+// An opaque picture with a different color in every texel and no black in it.
+std::shared_ptr<TPixmap> Colorful(int w, int h, int32_t format) {
   auto p = TPixmap::Create(w, h, format, 4);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
@@ -52,12 +52,12 @@ int Mix(uint32_t a, uint32_t b, uint32_t w, int shift) {
 // whether the sample mixes along both axes, where GL may round a level the other way.
 Rgba Sample(const TPixmap& picture, int texW, int texH, bool filtered, double u, double v, bool& both) {
   both = false;
-  const auto colour = [](uint32_t argb) {
+  const auto color = [](uint32_t argb) {
     return Rgba{uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), 0};
   };
   if (!filtered) {
     const int x = std::clamp(int(std::floor(u)), 0, texW - 1), y = std::clamp(int(std::floor(v)), 0, texH - 1);
-    return colour(PaddedTexel(picture, x, y));
+    return color(PaddedTexel(picture, x, y));
   }
   const int su = int(std::floor(u * 256 - 128)), sv = int(std::floor(v * 256 - 128));
   const int x0 = std::clamp(su >> 8, 0, texW - 1), x1 = std::clamp((su >> 8) + 1, 0, texW - 1);
@@ -105,7 +105,7 @@ TEST_P(TextureEdges, EverySampleAtAndBeyondTheEdgesIsThePaddedTexture) {
     std::ostringstream name;
     name << c.w << " x " << c.h << (c.filtered ? " filtered" : " nearest") << " scale " << c.scale << " from ("
          << c.sx << ", " << c.sy << ") shifted " << c.shift;
-    auto picture = Colourful(c.w, c.h, c.format);
+    auto picture = Colorful(c.w, c.h, c.format);
     auto image = LoadImageFile(picture, c.filtered ? ImageFiltered : 0);
     ASSERT_TRUE(image) << name.str();
     const auto frame = image->Frame(0);

@@ -48,7 +48,7 @@ TEST(StartupState, ValuesBeforeTheFirstFrame) {
     EXPECT_EQ(s.cloudX[i], cloudX[i]) << i;
     EXPECT_EQ(s.cloudSpeed[i], float(double(0.04f) + i * double(0.01f))) << i;
   }
-  // The colour bands are a running float sum, which drifts from 0.3 x i.
+  // The color bands are a running float sum, which drifts from 0.3 x i.
   float ramp = 0;
   for (int i = 1; i <= 800; ++i) {
     ramp += 0.3f;

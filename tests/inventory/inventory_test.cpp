@@ -14,7 +14,7 @@ const std::string kAssets = INTRO_SOURCE_DIR "/assets/";
 
 struct Entry {
   const char* name;
-  int width, height, colourType;
+  int width, height, colorType;
   int paletteEntries;  // 0: no palette
   bool trns;
   int cellWidth, cellHeight, cellsUsed;  // how the intro cuts it (one cell for whole pictures)
@@ -57,7 +57,7 @@ TEST(AssetInventory, EveryPictureHasItsSizeAndPngKind) {
     PngFile f = Load(e.name);
     EXPECT_EQ(f.width, e.width);
     EXPECT_EQ(f.height, e.height);
-    EXPECT_EQ(f.colourType, e.colourType);
+    EXPECT_EQ(f.colorType, e.colorType);
     EXPECT_EQ(f.bitDepth, 8);
     EXPECT_EQ(f.interlace, 0);
     EXPECT_EQ(f.paletteEntries, e.paletteEntries);
@@ -73,7 +73,7 @@ TEST(AssetInventory, EveryPictureHasItsSizeAndPngKind) {
 // the intro cuts. None may use black for a pixel meant to be seen, which the key would punch out.
 TEST(AssetInventory, KeyedPicturesHaveSeeThroughGroundAndDrawingInEveryCell) {
   for (const Entry& e : kPictures) {
-    if (e.colourType == 6 || std::string(e.name) == "himmel.png") continue;
+    if (e.colorType == 6 || std::string(e.name) == "himmel.png") continue;
     SCOPED_TRACE(e.name);
     PngFile f = Load(e.name);
     int key = 0;
@@ -93,7 +93,7 @@ TEST(AssetInventory, KeyedPicturesHaveSeeThroughGroundAndDrawingInEveryCell) {
 // Pictures with their own alpha keep dark pixels visible, but black still belongs to nothing there.
 TEST(AssetInventory, AlphaPicturesUseNoPureBlackWhereVisible) {
   for (const Entry& e : kPictures) {
-    if (e.colourType != 6) continue;
+    if (e.colorType != 6) continue;
     SCOPED_TRACE(e.name);
     PngFile f = Load(e.name);
     int black = 0;

@@ -68,12 +68,12 @@ PngFile ParsePng(const std::vector<std::uint8_t>& bytes) {
   f.width = int(png_get_image_width(png, info));
   f.height = int(png_get_image_height(png, info));
   f.bitDepth = png_get_bit_depth(png, info);
-  f.colourType = png_get_color_type(png, info);
+  f.colorType = png_get_color_type(png, info);
   f.interlace = png_get_interlace_type(png, info);
   png_colorp palette = nullptr;
   if (png_get_valid(png, info, PNG_INFO_PLTE)) png_get_PLTE(png, info, &palette, &f.paletteEntries);
-  if (f.colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-  if (f.colourType != PNG_COLOR_TYPE_RGB_ALPHA) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  if (f.colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (f.colorType != PNG_COLOR_TYPE_RGB_ALPHA) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
   png_read_update_info(png, info);
   std::vector<std::uint8_t> data(std::size_t(f.width) * f.height * 4);
   std::vector<png_bytep> rows(f.height);
@@ -83,7 +83,7 @@ PngFile ParsePng(const std::vector<std::uint8_t>& bytes) {
   for (std::size_t i = 0; i < f.pixels.size(); ++i) {
     auto& p = f.pixels[i];
     std::copy_n(&data[i * 4], 4, p.begin());
-    if (f.colourType != PNG_COLOR_TYPE_RGB_ALPHA) p[3] = (p[0] | p[1] | p[2]) ? 255 : 0;
+    if (f.colorType != PNG_COLOR_TYPE_RGB_ALPHA) p[3] = (p[0] | p[1] | p[2]) ? 255 : 0;
   }
   return f;
 }

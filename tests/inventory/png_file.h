@@ -10,10 +10,10 @@ namespace inventory {
 struct PngFile {
   std::vector<std::string> chunks;  // chunk types in file order
   bool endsWithIend = false;        // the IEND chunk's last byte is the file's last byte
-  int width = 0, height = 0, bitDepth = 0, colourType = 0, interlace = 0;
+  int width = 0, height = 0, bitDepth = 0, colorType = 0, interlace = 0;
   int paletteEntries = 0;
   std::vector<std::uint8_t> trns;   // raw tRNS payload, empty when absent
-  // Pixels as RGBA: the file's own alpha for colour type 6, else alpha 0 exactly where the pixel is
+  // Pixels as RGBA: the file's own alpha for color type 6, else alpha 0 exactly where the pixel is
   // pure black, which is how the intro's loader keys pictures without alpha.
   std::vector<std::array<std::uint8_t, 4>> pixels;
 

@@ -184,7 +184,7 @@ TEST(PixmapPaste, ConvertsAndClipsToTheTarget) {
   target->Paste(*src, 10, 10);
 }
 
-// Builds an RGB pixmap from rows of packed colours.
+// Builds an RGB pixmap from rows of packed colors.
 std::shared_ptr<TPixmap> RgbPixmap(const std::vector<std::vector<uint32_t>>& rows, int32_t format = Rgb888) {
   auto p = TPixmap::Create(static_cast<int32_t>(rows[0].size()), static_cast<int32_t>(rows.size()), format, 4);
   for (size_t y = 0; y < rows.size(); ++y)
@@ -264,7 +264,7 @@ TEST(ColorKey, EveryPixelOfALargerPictureFollowsTheRule) {
   }
 }
 
-TEST(ColorKey, OtherKeyColours) {
+TEST(ColorKey, OtherKeyColors) {
   auto src = RgbPixmap({{0xFFFF00FF, 0xFF000000}});
   auto keyed = ApplyColorKey(*src, 255, 0, 255);
   EXPECT_EQ(keyed->ReadPixel(0, 0), 0x00000000u);  // its one neighbour is black

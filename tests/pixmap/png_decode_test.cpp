@@ -28,7 +28,7 @@ struct DecodeCase {
   const char* name;
   int colorType, bitDepth;
   int32_t width, height;
-  enum Extra { None, PaletteAlpha, ColourKey } extra;
+  enum Extra { None, PaletteAlpha, ColorKey } extra;
   bool interlaced;
   int32_t format;
 };
@@ -50,7 +50,7 @@ uint32_t Sample(const DecodeCase& c, int32_t x, int32_t y, int ch) {
 
 class PngDecode : public ::testing::TestWithParam<DecodeCase> {};
 
-TEST_P(PngDecode, EveryColourTypeAndDepth) {
+TEST_P(PngDecode, EveryColorTypeAndDepth) {
   const DecodeCase& c = GetParam();
   const int channels = Channels(c.colorType);
   PngRecipe recipe;
@@ -65,9 +65,9 @@ TEST_P(PngDecode, EveryColourTypeAndDepth) {
   const int paletteSize = c.colorType == PNG_COLOR_TYPE_PALETTE ? (1 << c.bitDepth) : 0;
   for (int i = 0; i < paletteSize; ++i) recipe.palette.insert(recipe.palette.end(), {uint8_t(i * 3), uint8_t(255 - i), uint8_t(i * 5 + 1)});
   if (c.extra == DecodeCase::PaletteAlpha) recipe.trnsAlpha = {0, 40, 128, 200};  // entries 4 and up stay opaque
-  // The key is the colour of pixel (1, 0), so the picture holds it at least once.
+  // The key is the color of pixel (1, 0), so the picture holds it at least once.
   std::vector<uint32_t> key;
-  if (c.extra == DecodeCase::ColourKey) {
+  if (c.extra == DecodeCase::ColorKey) {
     for (int ch = 0; ch < channels; ++ch) key.push_back(Sample(c, 1, 0, ch));
     recipe.trnsKey.assign(key.begin(), key.end());
   }
@@ -102,7 +102,7 @@ TEST_P(PngDecode, EveryColourTypeAndDepth) {
         }
       } else {
         for (int ch = 0; ch < channels; ++ch) expected.push_back(Scale(Sample(c, x, y, ch), c.bitDepth));
-        if (c.extra == DecodeCase::ColourKey) expected.push_back(isKey ? 0 : 255);
+        if (c.extra == DecodeCase::ColorKey) expected.push_back(isKey ? 0 : 255);
       }
       keyed += isKey;
       const uint8_t* p = pixmap->PixelPtr(x, y);
@@ -122,12 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"grey4", PNG_COLOR_TYPE_GRAY, 4, 5, 4, DecodeCase::None, false, I8},
         DecodeCase{"grey8", PNG_COLOR_TYPE_GRAY, 8, 5, 3, DecodeCase::None, false, I8},
         DecodeCase{"grey16", PNG_COLOR_TYPE_GRAY, 16, 5, 3, DecodeCase::None, false, I8},
-        DecodeCase{"grey8key", PNG_COLOR_TYPE_GRAY, 8, 6, 4, DecodeCase::ColourKey, false, Rgba8888},
+        DecodeCase{"grey8key", PNG_COLOR_TYPE_GRAY, 8, 6, 4, DecodeCase::ColorKey, false, Rgba8888},
         DecodeCase{"greyAlpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, 5, 3, DecodeCase::None, false, Rgba8888},
         DecodeCase{"greyAlpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, 3, 2, DecodeCase::None, false, Rgba8888},
         DecodeCase{"rgb8", PNG_COLOR_TYPE_RGB, 8, 5, 3, DecodeCase::None, false, Rgb888},
         DecodeCase{"rgb16", PNG_COLOR_TYPE_RGB, 16, 5, 3, DecodeCase::None, false, Rgb888},
-        DecodeCase{"rgb8key", PNG_COLOR_TYPE_RGB, 8, 7, 5, DecodeCase::ColourKey, false, Rgba8888},
+        DecodeCase{"rgb8key", PNG_COLOR_TYPE_RGB, 8, 7, 5, DecodeCase::ColorKey, false, Rgba8888},
         DecodeCase{"rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, 5, 3, DecodeCase::None, false, Rgba8888},
         DecodeCase{"rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16, 3, 3, DecodeCase::None, false, Rgba8888},
         DecodeCase{"palette8", PNG_COLOR_TYPE_PALETTE, 8, 9, 4, DecodeCase::None, false, Rgb888},

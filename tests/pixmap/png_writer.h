@@ -10,7 +10,7 @@ struct PngRecipe {
   std::vector<std::vector<uint8_t>> rows;  // packed as they go into the file
   std::vector<uint8_t> palette;            // r, g, b per entry
   std::vector<uint8_t> trnsAlpha;          // palette alphas
-  std::vector<uint16_t> trnsKey;           // grey {g} or colour {r, g, b}
+  std::vector<uint16_t> trnsKey;           // grey {g} or color {r, g, b}
 };
 
 std::vector<uint8_t> WritePng(const PngRecipe& recipe);

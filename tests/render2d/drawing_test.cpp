@@ -169,7 +169,7 @@ TEST_P(BlendModes, MaskedDropsAlphaBelowHalfAndDrawsTheRestUnblended) {
     FillRect(0, 0, 50, 50);
     const Rgba p = Read().At(25, 25);
     if (c.shows) {
-      EXPECT_TRUE(IsWhite(p)) << "alpha " << c.alpha << " draws full colour, not blended";
+      EXPECT_TRUE(IsWhite(p)) << "alpha " << c.alpha << " draws full color, not blended";
     } else {
       EXPECT_TRUE(IsBlack(p)) << "alpha " << c.alpha << " vanishes";
     }
@@ -345,14 +345,14 @@ using PixmapTransfer = OffscreenDrawing;
 
 TEST_P(PixmapTransfer, DrawnPixmapReadsBackTopDown) {
   auto pixmap = TPixmap::Create(3, 2, Rgb888, 4);
-  const uint32_t colours[2][3] = {{0xFF0A141E, 0xFF28323C, 0xFF46505A}, {0xFF646E78, 0xFF828C96, 0xFFA0AAB4}};
+  const uint32_t colors[2][3] = {{0xFF0A141E, 0xFF28323C, 0xFF46505A}, {0xFF646E78, 0xFF828C96, 0xFFA0AAB4}};
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x) pixmap->WritePixel(x, y, colours[y][x]);
+    for (int x = 0; x < 3; ++x) pixmap->WritePixel(x, y, colors[y][x]);
   Driver().DrawPixmap(*pixmap, 50, 40);
   const auto back = Driver().GrabPixmap(50, 40, 3, 2);
   ASSERT_TRUE(back);
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x) EXPECT_EQ(back->ReadPixel(x, y), colours[y][x]) << x << "," << y;
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(back->ReadPixel(x, y), colors[y][x]) << x << "," << y;
   EXPECT_EQ(Read().At(50, 40), (Rgba{0x0A, 0x14, 0x1E, 255}));
 }
 

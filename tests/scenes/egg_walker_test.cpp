@@ -84,7 +84,7 @@ TEST_F(EggWalker, DrawsNothingOnceGone) {
   EXPECT_EQ(s->eggTick, tick);
 }
 
-// The sprite is drawn in its own colours at (eggX, 56), frame eggFrame.
+// The sprite is drawn in its own colors at (eggX, 56), frame eggFrame.
 TEST_F(EggWalker, DrawsTheCurrentFrameAtTheTop) {
   Open(true);
   // Cell f is red f * 4 + 10, so the drawn frame can be read off the picture.

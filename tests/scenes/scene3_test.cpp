@@ -116,7 +116,7 @@ TEST_F(EllipseRings, RenderedFrameIsTranslucentRedAndBlueRings) {
       reds.insert(c[0]);
     }
   EXPECT_EQ(maxGreen, 0);
-  // Blending colours of red at most 79 and blue at most 20 over black never goes beyond them.
+  // Blending colors of red at most 79 and blue at most 20 over black never goes beyond them.
   EXPECT_LE(maxRed, 79);
   EXPECT_GT(maxRed, 40);  // many layers pile up
   EXPECT_LE(maxBlue, 20);

@@ -42,7 +42,7 @@ TEST_F(Landscape, BandAlphaReaches0_30099967After300Frames) {
   // 75 bands a frame, each stepping the phase by 0.003.
   EXPECT_NEAR(s->bandPhaseRed, 350 * 75 * 0.003, 0.05);
   EXPECT_EQ(s->bandPhaseGreen, static_cast<float>(s->bandPhaseRed + double(0.003f)));
-  // Colours lie between 78 and 178.
+  // Colors lie between 78 and 178.
   for (int y = 1; y <= 593; y += 8) {
     ASSERT_GE(s->bandRed[y], 78.0f);
     ASSERT_LE(s->bandBlue[y], 178.0f);

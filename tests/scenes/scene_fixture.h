@@ -23,7 +23,7 @@
 
 namespace scenetest {
 
-// A picture of `frames` cells side by side, cell f filled with colour(f); opaque.
+// A picture of `frames` cells side by side, cell f filled with color(f); opaque.
 inline std::shared_ptr<TImage> SolidStrip(int width, int height, int frames,
                                           const std::function<uint32_t(int)>& argb) {
   auto pixmap = TPixmap::Create(width * frames, height, Rgba8888);

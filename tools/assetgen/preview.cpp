@@ -1,6 +1,6 @@
 // assetgen_preview ASSETS OUT: mock-ups of how the intro shows the pictures, for judging them by eye
 // (the contact sheet uses them too). A rough software imitation of the drawing layer: nearest
-// sampling, colour times texel, alpha blending, black keyed out of pictures without alpha.
+// sampling, color times texel, alpha blending, black keyed out of pictures without alpha.
 #include <png.h>
 
 #include <cmath>
@@ -25,7 +25,7 @@ Image Load(const std::string& path) {
   img.format = PNG_FORMAT_RGBA;
   Image out{int(img.width), int(img.height), std::vector<unsigned char>(PNG_IMAGE_SIZE(img))};
   if (!png_image_finish_read(&img, nullptr, out.px.data(), 0, nullptr)) throw std::runtime_error("bad " + path);
-  if (!hasAlpha)  // the colour key of masked images
+  if (!hasAlpha)  // the color key of masked images
     for (std::size_t i = 0; i < out.px.size(); i += 4)
       if (!out.px[i] && !out.px[i + 1] && !out.px[i + 2]) out.px[i + 3] = 0;
   return out;

@@ -7,7 +7,7 @@
 
 namespace {
 // The matrix in 16.16 fixed point; each row's weights sum exactly to 1 (luma) or 0 (chroma), so
-// greys keep their level and have no colour.
+// greys keep their level and have no color.
 constexpr int32_t kYr = 19595, kYg = 38470, kYb = 7471;
 constexpr int32_t kUr = -11058, kUg = -21710, kUb = 32768;
 constexpr int32_t kVr = 32768, kVg = -27439, kVb = -5329;

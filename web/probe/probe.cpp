@@ -22,7 +22,7 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr double kToneHz = 440.0;
 
-// The colour of pixel (x, y) in frame `frame` (the first frame is 1). tests/web checks it exactly.
+// The color of pixel (x, y) in frame `frame` (the first frame is 1). tests/web checks it exactly.
 struct Rgb {
   uint8_t r, g, b;
 };

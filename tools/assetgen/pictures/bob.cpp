@@ -1,5 +1,5 @@
 // The ball sprite: nearly white where the light hits it and light grey elsewhere, so that the scenes'
-// tints come through in their own colours, with a soft edge.
+// tints come through in their own colors, with a soft edge.
 #include <cmath>
 
 #include "tools/assetgen/pictures/drawings.h"
@@ -23,7 +23,7 @@ Bytes DrawBob() {
         // A faint bounce light along the lower rim keeps the dark side from going flat.
         float rim = std::pow(1 - nz, 3.f) * std::max(0.f, ny) * 0.25f;
         float v = 0.50f + 0.42f * diffuse + rim + 0.35f * specular;
-        return Colour{std::min(v, 1.f), std::min(v, 1.f), std::min(v * 1.01f, 1.f), 1};
+        return Color{std::min(v, 1.f), std::min(v, 1.f), std::min(v * 1.01f, 1.f), 1};
       });
   return EncodePng(ToRgba(c));
 }

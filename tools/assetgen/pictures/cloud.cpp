@@ -34,7 +34,7 @@ Bytes DrawCloud() {
         Around(p.x, p.y, p.r, p.r), [&](float x, float y) { return SdCircle(x, y, p.x, p.y - 1, p.r - 2.5f) + 1.5f; },
         [&](float, float y) {
           float t = Smooth(p.y - p.r, p.y + p.r, y);
-          return Colour{1, 1, 1, 0.55f * (1 - t)};
+          return Color{1, 1, 1, 0.55f * (1 - t)};
         });
   }
   return EncodePng(ToKeyedRgb(c, false));

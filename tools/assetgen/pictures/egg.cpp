@@ -14,7 +14,7 @@ namespace {
 constexpr float kGround = 61;           // cell row the feet stand on
 constexpr float kFeetBelow = 21.5f;     // from the body centre to the soles, egg units
 constexpr float kSize = 1.15f;          // cell pixels per egg unit
-const Colour kInk = Rgb(44, 26, 14);    // outlines: dark brown, never the key
+const Color kInk = Rgb(44, 26, 14);    // outlines: dark brown, never the key
 
 // Maps cell coordinates into the egg's frame for one pose.
 struct Frame {
@@ -72,7 +72,7 @@ void DrawEggCell(Canvas& canvas, int cell) {
   canvas.Paint(box, local(SdEggBody), [&](float x, float y) {
     Point q = f.Local(x, y);
     float light = Clamp01(0.55f - (q.x * 0.6f + q.y * 0.8f) / 26.f);
-    Colour c = Mix(Rgb(226, 200, 160), Rgb(255, 251, 236), light);
+    Color c = Mix(Rgb(226, 200, 160), Rgb(255, 251, 236), light);
     float shine = SdEllipse(q.x, q.y, -6.5f, -11, 3.2f, 5.0f);
     if (shine < 0) c = Mix(c, Rgb(255, 255, 255), 0.8f);
     return c;

@@ -1,7 +1,7 @@
 // The two scroller fonts: 60 cells of 32 × 32, eight to a row, cell k holding ASCII 32 + k from the
 // space to "[". Each glyph sits in the top-left part of its cell, since the scroller advances 35 pixels
 // at scale 1.5 (23 cell pixels) and the credits 15 at scale 0.8 (19 cell pixels).
-// The front font is white with a bevel and a soft vertical shade, so the scroller's tint colours it;
+// The front font is white with a bevel and a soft vertical shade, so the scroller's tint colors it;
 // the back font is the same glyph grown and pushed right and down, in grey with a dark edge, and shows
 // as a rim around the front one.
 #include <algorithm>
@@ -84,7 +84,7 @@ Bytes DrawFont() {
       float v = 1.0f - 0.16f * Smooth(4, 26, y - oy);
       v += edge * (facing > 0 ? 0.1f * facing : 0.34f * facing);
       v = Clamp01(v);
-      return Colour{v, v, v, 1};
+      return Color{v, v, v, 1};
     });
   });
 }
@@ -98,7 +98,7 @@ Bytes DrawFontBack() {
       float v = 0.62f - 0.26f * Smooth(2, 29, y - oy);
       v *= 0.35f + 0.65f * Smooth(0.2f, 1.4f, d);  // dark outer edge
       v = std::max(v, 1.f / 255);
-      return Colour{v, v, v * 1.04f, 1};
+      return Color{v, v, v * 1.04f, 1};
     });
   });
 }

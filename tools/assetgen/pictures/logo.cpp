@@ -16,7 +16,7 @@ namespace {
 constexpr int kW = 300, kH = 120;
 constexpr float kStretch = 2.6f;
 constexpr int kWide = 780;
-const Colour kOutline = Rgb(1, 1, 1);
+const Color kOutline = Rgb(1, 1, 1);
 
 // A line of text fitted to a width and centred, as a distance field in screen-shaped coordinates.
 Field Line(const std::string& text, const char* font, float em, float width, float shear, float baseline,
@@ -43,7 +43,7 @@ Bytes DrawLogo() {
   // Chrome: a sky half above the horizon line and a warm earth half below it.
   auto chrome = [&](float x, float y) {
     float t = (y - topCap) / (baseTop - topCap);
-    Colour c;
+    Color c;
     if (t < 0.52f)
       c = Mix(Rgb(18, 40, 130), Rgb(200, 228, 255), Smooth(0.0f, 0.52f, t));
     else
@@ -59,9 +59,9 @@ Bytes DrawLogo() {
   auto sunset = [&](float x, float y) {
     float t = (y - lowCap) / (baseLow - lowCap);
     float h = Clamp01((x - 110) / 560.f);
-    Colour hue = h < 0.5f ? Mix(Rgb(40, 210, 255), Rgb(255, 60, 200), Smooth(0, 0.5f, h))
+    Color hue = h < 0.5f ? Mix(Rgb(40, 210, 255), Rgb(255, 60, 200), Smooth(0, 0.5f, h))
                           : Mix(Rgb(255, 60, 200), Rgb(255, 180, 30), Smooth(0.5f, 1, h));
-    Colour c = Mix(Rgb(255, 255, 255), hue, Smooth(0.0f, 0.45f, t));
+    Color c = Mix(Rgb(255, 255, 255), hue, Smooth(0.0f, 0.45f, t));
     return Mix(c, Scale(hue, 0.6f), Smooth(0.6f, 1.0f, t));
   };
 
@@ -77,11 +77,11 @@ Bytes DrawLogo() {
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) {
       float a = x * kStretch, b = (x + 1) * kStretch;
-      Colour sum{0, 0, 0, 0};
+      Color sum{0, 0, 0, 0};
       for (int u = int(std::floor(a)); u < int(std::ceil(b)); ++u) {
         float w = std::min(b, float(u + 1)) - std::max(a, float(u));
         if (u < 0 || u >= kWide || w <= 0) continue;
-        const Colour& p = wide.At(u, y);
+        const Color& p = wide.At(u, y);
         sum.r += p.r * w, sum.g += p.g * w, sum.b += p.b * w, sum.a += p.a * w;
       }
       logo.At(x, y) = {sum.r / kStretch, sum.g / kStretch, sum.b / kStretch, sum.a / kStretch};

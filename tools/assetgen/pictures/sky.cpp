@@ -9,10 +9,10 @@ namespace assetgen {
 
 Bytes DrawSky() {
   Canvas c(800, 300);
-  // Colour stops by picture row; the header band hides rows 0 to 60, the meadow everything below 155.
+  // Color stops by picture row; the header band hides rows 0 to 60, the meadow everything below 155.
   struct Stop {
     float y;
-    Colour colour;
+    Color color;
   };
   const Stop stops[] = {{0, Rgb(12, 22, 78)},     {60, Rgb(30, 62, 150)},   {105, Rgb(72, 128, 206)},
                         {140, Rgb(150, 190, 232)}, {158, Rgb(222, 222, 214)}, {300, Rgb(236, 214, 178)}};
@@ -22,7 +22,7 @@ Bytes DrawSky() {
         std::size_t i = 0;
         while (i + 2 < std::size(stops) && y > stops[i + 1].y) ++i;
         float t = Smooth(stops[i].y, stops[i + 1].y, y);
-        Colour col = Mix(stops[i].colour, stops[i + 1].colour, t);
+        Color col = Mix(stops[i].color, stops[i + 1].color, t);
         // Thin high haze, stretched wide.
         float haze = ValueNoise(x / 140.f, y / 6.f, 7) * Smooth(70, 140, y) * (1 - Smooth(140, 160, y));
         col = Mix(col, Rgb(235, 240, 250), haze * 0.18f);

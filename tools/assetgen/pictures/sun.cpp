@@ -18,7 +18,7 @@ Bytes DrawSun() {
     std::vector<Point> tri{{cx + 17 * std::cos(a - half), cy + 17 * std::sin(a - half)},
                            {cx + len * std::cos(a), cy + len * std::sin(a)},
                            {cx + 17 * std::cos(a + half), cy + 17 * std::sin(a + half)}};
-    Colour tip = k % 2 ? Rgb(255, 150, 30) : Rgb(255, 120, 20);
+    Color tip = k % 2 ? Rgb(255, 150, 30) : Rgb(255, 120, 20);
     c.Paint(
         Bounds(tri), [&](float x, float y) { return SdPolygon(x, y, tri); },
         [&](float x, float y) {

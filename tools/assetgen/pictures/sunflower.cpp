@@ -27,7 +27,7 @@ struct Bezier {
 };
 
 void DrawFlower(Canvas& canvas, float ox, float sway) {
-  const Colour outline = Rgb(28, 40, 10);
+  const Color outline = Rgb(28, 40, 10);
   const Bezier stem{{ox + 32, 66}, {ox + 31 - 1.5f * sway, 44}, {ox + 32 + 10 * sway, 20 + 1.5f * std::abs(sway)}};
   auto stemDist = [&](float x, float y, float grow) {
     float d = 1e9f;
@@ -56,7 +56,7 @@ void DrawFlower(Canvas& canvas, float ox, float sway) {
           // Lighter upper half, a darker vein along the middle.
           float c = std::cos(angle), s = std::sin(angle);
           float v = -(x - cx) * s + (y - cy) * c;
-          Colour col = v < 0 ? Rgb(120, 200, 60) : Rgb(70, 150, 40);
+          Color col = v < 0 ? Rgb(120, 200, 60) : Rgb(70, 150, 40);
           if (std::abs(v) < 0.6f) col = Rgb(50, 110, 30);
           return col;
         });
@@ -93,8 +93,8 @@ void DrawFlower(Canvas& canvas, float ox, float sway) {
           float c = std::cos(q.angle), s = std::sin(q.angle);
           float along = ((x - q.cx) * c + (y - q.cy) * s) / q.len;      // -1 root .. 1 tip
           float across = (-(x - q.cx) * s + (y - q.cy) * c) / 2.6f;     // -1 .. 1
-          Colour base = q.back ? Rgb(238, 160, 16) : Rgb(255, 210, 40);
-          Colour lit = q.back ? Rgb(255, 200, 60) : Rgb(255, 244, 150);
+          Color base = q.back ? Rgb(238, 160, 16) : Rgb(255, 210, 40);
+          Color lit = q.back ? Rgb(255, 200, 60) : Rgb(255, 244, 150);
           float light = Clamp01(0.6f - 0.5f * across - 0.3f * along);
           return Mix(base, lit, light);
         });

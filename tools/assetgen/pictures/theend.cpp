@@ -36,7 +36,7 @@ Bytes DrawTheEnd() {
   auto gold = [](float top, float bottom) {
     return [=](float, float y) {
       float t = Clamp01((y - top) / (bottom - top));
-      Colour c = t < 0.5f ? Mix(Rgb(255, 250, 200), Rgb(250, 190, 60), Smooth(0, 0.5f, t))
+      Color c = t < 0.5f ? Mix(Rgb(255, 250, 200), Rgb(250, 190, 60), Smooth(0, 0.5f, t))
                           : Mix(Rgb(190, 100, 20), Rgb(255, 210, 90), Smooth(0.5f, 1, t));
       return c;
     };

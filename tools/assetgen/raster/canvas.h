@@ -7,15 +7,15 @@
 
 namespace assetgen {
 
-struct Colour {
+struct Color {
   float r = 0, g = 0, b = 0, a = 1;  // straight (not premultiplied), 0..1
 };
 
-inline Colour Rgb(int r, int g, int b, float a = 1) { return {r / 255.f, g / 255.f, b / 255.f, a}; }
-inline Colour Mix(const Colour& x, const Colour& y, float t) {
+inline Color Rgb(int r, int g, int b, float a = 1) { return {r / 255.f, g / 255.f, b / 255.f, a}; }
+inline Color Mix(const Color& x, const Color& y, float t) {
   return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
 }
-inline Colour Scale(const Colour& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+inline Color Scale(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 inline float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 inline float Smooth(float e0, float e1, float x) {
   float t = Clamp01((x - e0) / (e1 - e0));
@@ -28,12 +28,12 @@ struct Box {
 
 class Canvas {
  public:
-  Canvas(int width, int height) : w_(width), h_(height), px_(std::size_t(width) * height, Colour{0, 0, 0, 0}) {}
+  Canvas(int width, int height) : w_(width), h_(height), px_(std::size_t(width) * height, Color{0, 0, 0, 0}) {}
   int Width() const { return w_; }
   int Height() const { return h_; }
   // Premultiplied pixel.
-  Colour& At(int x, int y) { return px_[std::size_t(y) * w_ + x]; }
-  const Colour& At(int x, int y) const { return px_[std::size_t(y) * w_ + x]; }
+  Color& At(int x, int y) { return px_[std::size_t(y) * w_ + x]; }
+  const Color& At(int x, int y) const { return px_[std::size_t(y) * w_ + x]; }
   Box Whole() const { return {0, 0, w_, h_}; }
 
   // Paints `shade` where dist < 0, antialiased over one pixel. Both are called with the pixel centre.
@@ -48,9 +48,9 @@ class Canvas {
         float px = x + 0.5f, py = y + 0.5f;
         float cov = Clamp01(0.5f - float(dist(px, py))) * opacity;
         if (cov <= 0) continue;
-        Colour c = shade(px, py);
+        Color c = shade(px, py);
         float a = Clamp01(c.a) * cov;
-        Colour& d = At(x, y);
+        Color& d = At(x, y);
         d.r = c.r * a + d.r * (1 - a);
         d.g = c.g * a + d.g * (1 - a);
         d.b = c.b * a + d.b * (1 - a);
@@ -58,19 +58,19 @@ class Canvas {
       }
   }
   template <class Dist>
-  void Fill(Box box, Dist dist, Colour c, float opacity = 1) {
+  void Fill(Box box, Dist dist, Color c, float opacity = 1) {
     Paint(box, dist, [&](float, float) { return c; }, opacity);
   }
-  // Straight colour of a pixel (black where fully transparent).
-  Colour Straight(int x, int y) const {
-    const Colour& p = At(x, y);
+  // Straight color of a pixel (black where fully transparent).
+  Color Straight(int x, int y) const {
+    const Color& p = At(x, y);
     if (p.a <= 0) return {0, 0, 0, 0};
     return {p.r / p.a, p.g / p.a, p.b / p.a, p.a};
   }
 
  private:
   int w_, h_;
-  std::vector<Colour> px_;
+  std::vector<Color> px_;
 };
 
 // Signed distances in pixels, negative inside.

@@ -11,9 +11,9 @@ using Rgb8 = std::array<std::uint8_t, 3>;
 
 std::uint8_t To8(float v) { return std::uint8_t(std::lround(Clamp01(v) * 255.f)); }
 
-// The colour of a keyed pixel, or nothing when it is see-through.
+// The color of a keyed pixel, or nothing when it is see-through.
 bool KeyedPixel(const Canvas& canvas, int x, int y, Rgb8& out) {
-  Colour c = canvas.Straight(x, y);
+  Color c = canvas.Straight(x, y);
   if (c.a < 0.5f) return false;
   out = {To8(c.r), To8(c.g), To8(c.b)};
   if (out == Rgb8{0, 0, 0}) out = {1, 1, 1};
@@ -21,16 +21,16 @@ bool KeyedPixel(const Canvas& canvas, int x, int y, Rgb8& out) {
 }
 
 // Median cut: split the box with the widest channel range at its median until there are `count`
-// boxes; ties are broken by the full colour, so the result depends only on the pixels.
-std::vector<Rgb8> MedianCut(std::vector<Rgb8> colours, std::size_t count) {
+// boxes; ties are broken by the full color, so the result depends only on the pixels.
+std::vector<Rgb8> MedianCut(std::vector<Rgb8> colors, std::size_t count) {
   struct Span {
     std::size_t begin, end;
   };
-  std::vector<Span> boxes{{0, colours.size()}};
+  std::vector<Span> boxes{{0, colors.size()}};
   auto widest = [&](const Span& s, int& channel) {
     int best = -1;
     for (int ch = 0; ch < 3; ++ch) {
-      auto [lo, hi] = std::minmax_element(colours.begin() + s.begin, colours.begin() + s.end,
+      auto [lo, hi] = std::minmax_element(colors.begin() + s.begin, colors.begin() + s.end,
                                           [ch](const Rgb8& a, const Rgb8& b) { return a[ch] < b[ch]; });
       int range = (*hi)[ch] - (*lo)[ch];
       if (range > best) best = range, channel = ch;
@@ -47,7 +47,7 @@ std::vector<Rgb8> MedianCut(std::vector<Rgb8> colours, std::size_t count) {
     }
     if (pickRange == 0) break;
     Span s = boxes[pick];
-    std::sort(colours.begin() + s.begin, colours.begin() + s.end, [pickChannel](const Rgb8& a, const Rgb8& b) {
+    std::sort(colors.begin() + s.begin, colors.begin() + s.end, [pickChannel](const Rgb8& a, const Rgb8& b) {
       if (a[pickChannel] != b[pickChannel]) return a[pickChannel] < b[pickChannel];
       return a < b;
     });
@@ -59,7 +59,7 @@ std::vector<Rgb8> MedianCut(std::vector<Rgb8> colours, std::size_t count) {
   for (const Span& s : boxes) {
     std::array<long, 3> sum{};
     for (std::size_t i = s.begin; i < s.end; ++i)
-      for (int ch = 0; ch < 3; ++ch) sum[ch] += colours[i][ch];
+      for (int ch = 0; ch < 3; ++ch) sum[ch] += colors[i][ch];
     long n = long(s.end - s.begin);
     Rgb8 c{};
     for (int ch = 0; ch < 3; ++ch) c[ch] = std::uint8_t((sum[ch] + n / 2) / n);
@@ -80,7 +80,7 @@ PngPicture ToRgba(const Canvas& canvas) {
   p.height = canvas.Height();
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x) {
-      Colour c = canvas.Straight(x, y);
+      Color c = canvas.Straight(x, y);
       std::uint8_t a = To8(c.a);
       if (a == 0) c = {0, 0, 0, 0};
       p.pixels.insert(p.pixels.end(), {To8(c.r), To8(c.g), To8(c.b), a});
@@ -115,14 +115,14 @@ PngPicture ToKeyedPalette(const Canvas& canvas) {
         opaque.push_back(pixels[i]);
       }
     }
-  std::vector<Rgb8> colours = MedianCut(opaque, 255);
+  std::vector<Rgb8> colors = MedianCut(opaque, 255);
 
   PngPicture p;
   p.type = PngPicture::Type::Palette;
   p.width = canvas.Width();
   p.height = canvas.Height();
   p.palette.push_back({0, 0, 0});
-  p.palette.insert(p.palette.end(), colours.begin(), colours.end());
+  p.palette.insert(p.palette.end(), colors.begin(), colors.end());
   // Unused entries: a grey ramp, never the key.
   for (int k = 0; p.palette.size() < 256; ++k)
     p.palette.push_back({std::uint8_t(1 + k), std::uint8_t(1 + k), std::uint8_t(1 + k)});
@@ -134,7 +134,7 @@ PngPicture ToKeyedPalette(const Canvas& canvas) {
     auto found = nearest.find(pixels[i]);
     if (found == nearest.end()) {
       int best = 1, bestD = 1 << 30;
-      for (std::size_t k = 1; k < 1 + colours.size(); ++k) {
+      for (std::size_t k = 1; k < 1 + colors.size(); ++k) {
         int d = 0;
         for (int ch = 0; ch < 3; ++ch) {
           int e = int(pixels[i][ch]) - int(p.palette[k][ch]);
