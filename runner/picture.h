@@ -12,6 +12,7 @@ struct Rgba {
   bool operator==(const Rgba&) const = default;
   // Channel i: 0 red, 1 green, 2 blue, 3 alpha.
   uint8_t operator[](size_t i) const { return i == 0 ? r : i == 1 ? g : i == 2 ? b : a; }
+  uint8_t& operator[](size_t i) { return i == 0 ? r : i == 1 ? g : i == 2 ? b : a; }
 };
 
 // Pixels held elsewhere: width x height RGBA bytes, row 0 at the top, rows packed.
