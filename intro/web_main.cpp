@@ -51,8 +51,9 @@ void Finish(PageState state, const std::string& error = "") {
   Run& r = TheRun();
   r.over = true;
   Platform().StopFrames();
-  // The display closes and the sound stops while everything is still whole.
-  RunExitActions();
+  // A captured frame stays on the canvas (closing the display empties it). Any other end closes
+  // the display and stops the sound while everything is still whole.
+  if (state != PageState::Captured) RunExitActions();
   ReportPageState(state, error);
 }
 
