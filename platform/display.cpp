@@ -227,7 +227,10 @@ std::shared_ptr<TGraphics> OpenDisplay(int32_t width, int32_t height, int32_t de
     MakeGraphicsCurrent(graphics);
   } catch (const std::exception& e) {
     s.lastError = e.what();
-    if (graphics == s.currentGraphics) MakeGraphicsCurrent(nullptr);
+    // It may have failed half way through being made current: the driver holds it already.
+    if (s.currentDriver) s.currentDriver->SetGraphics(nullptr);
+    s.currentGraphics = nullptr;
+    ClearSettings(s);
     graphics->Close();
     return nullptr;
   }

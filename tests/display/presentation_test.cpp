@@ -13,7 +13,7 @@
 
 namespace {
 
-class Presentation : public FakeDisplayTest {
+class FramePresentation : public FakeDisplayTest {
  protected:
   void SetUp() override {
     FakeDisplayTest::SetUp();
@@ -26,7 +26,7 @@ class Presentation : public FakeDisplayTest {
   }
 };
 
-TEST_F(Presentation, PixelSurfaceShowsEveryFrameHandedOver) {
+TEST_F(FramePresentation, PixelSurfaceShowsEveryFrameHandedOver) {
   ASSERT_TRUE(OpenRender2DDisplay(800, 600, 32, 60, 0)) << LastDisplayError();
   const int atOpen = log.pixelFrames;  // making the display current presents it twice
   EXPECT_EQ(atOpen, 2);
@@ -40,7 +40,7 @@ TEST_F(Presentation, PixelSurfaceShowsEveryFrameHandedOver) {
 }
 
 // The failure comes through PresentFrame with the window system's reason as its one line.
-TEST_F(Presentation, AFrameThatCannotBeShownThrowsItsReason) {
+TEST_F(FramePresentation, AFrameThatCannotBeShownThrowsItsReason) {
   ASSERT_TRUE(OpenRender2DDisplay(800, 600, 32, 60, 0)) << LastDisplayError();
   const int swapsBefore = log.swaps;
   log.surfaceFailure = "the window has no surface to show the frame: no framebuffer";
@@ -58,7 +58,7 @@ TEST_F(Presentation, AFrameThatCannotBeShownThrowsItsReason) {
 
 // A window that cannot show even the first cleared frames is a display that did not open: null,
 // the reason in LastDisplayError, and no window left behind.
-TEST_F(Presentation, AWindowThatCannotShowItsFirstFrameDoesNotOpen) {
+TEST_F(FramePresentation, AWindowThatCannotShowItsFirstFrameDoesNotOpen) {
   log.surfaceFailure = "the window has no surface to show the frame: no framebuffer";
   EXPECT_FALSE(OpenRender2DDisplay(800, 600, 32, 60, 0));
   EXPECT_EQ(LastDisplayError(), log.surfaceFailure);
