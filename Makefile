@@ -6,8 +6,9 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 WINDOWS ?= build-windows
+WEB ?= build-web
 
-.PHONY: run test build configure setup assets bench fuzz soak clean sanitize windows
+.PHONY: run test build configure setup assets bench fuzz soak clean sanitize windows web
 
 setup:
 	@bash scripts/setup.sh
@@ -41,6 +42,16 @@ windows: setup
 	  -DCMAKE_PREFIX_PATH=$(abspath $(WINDOWS))/deps -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(WINDOWS) -j $(JOBS)
 
+# out/web/: the page (index.html), intro.js and intro.wasm, built with Debian's emscripten against
+# libraries built from Debian's sources (scripts/web-deps.sh, reused while unchanged). Serve the
+# folder over HTTP and open the page.
+web:
+	bash scripts/web-deps.sh $(WEB)
+	NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH} emcmake cmake -S . -B $(WEB) \
+	  -DCMAKE_PREFIX_PATH=$(abspath $(WEB))/deps -DCMAKE_FIND_ROOT_PATH=$(abspath $(WEB))/deps \
+	  -DCMAKE_BUILD_TYPE=Release >/dev/null
+	NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH} cmake --build $(WEB) -j $(JOBS) --target intro
+
 assets: configure
 	cmake --build $(BUILD) -j $(JOBS) --target assetgen
 	./$(BUILD)/tools/assetgen/assetgen assets
@@ -55,4 +66,4 @@ soak: build
 	bash scripts/soak.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) build-asan $(WINDOWS)
+	rm -rf $(BUILD) build-asan $(WINDOWS) $(WEB) out

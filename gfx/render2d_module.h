@@ -36,6 +36,12 @@ Render2DDriver* ChosenRender2DDriver();
 // LastDisplayError) when no display opens. Throws std::runtime_error for a bad INTRO_RENDERER.
 std::shared_ptr<TGraphics> OpenRender2DDisplay(int32_t width, int32_t height, int32_t depth, int32_t hertz,
                                                int32_t flags);
+// Opens the 800 x 600 full-screen display anew on `driver`, carrying the drawing state (blend mode,
+// alpha, color, scale) over, since a new display starts from the initial one: a run that draws
+// nothing until the frame it wants switches drivers with this. Throws std::runtime_error when it
+// cannot open. Opening presents two cleared frames: a platform with a virtual clock holds it still
+// around this where those must not count.
+void ReopenDisplayOn(Render2DDriver* driver);
 // "OpenGL", "CPU", "null", or "none" before a driver is selected.
 std::string CurrentRender2DDriverName();
 

@@ -20,6 +20,7 @@
 #include "sound/ogg_loader.h"
 #include "sound/sample_loader.h"
 #include "support/random.h"
+#include "support/threads.h"
 
 namespace {
 void RegisterCompiledFiles() {
@@ -96,8 +97,8 @@ void Startup(IntroState& s) {
   // nothing the rest reads or writes (the file table and the loader chains are only read), so
   // it runs on a second thread while the display opens and the pictures load. The sound is
   // made from it last, just before it starts; a decoding failure surfaces there, with the
-  // same error as before.
-  auto musicSample = std::async(std::launch::async, [] {
+  // same error as before. Without threads it is decoded where it is waited for.
+  auto musicSample = std::async(kThreadsAvailable ? std::launch::async : std::launch::deferred, [] {
     return LoadAudioSampleFromUrl(Url(std::string("incbin::eggi2.ogg")));
   });
 

@@ -97,23 +97,6 @@ void OffscreenIntro::StopDrawing() {
   if (drawing_) SwitchDriver(false);
 }
 
-void ReopenDisplayOn(Render2DDriver* driver) {
-  const int32_t blend = GetBlendMode();
-  const float alpha = GetDrawAlpha();
-  int32_t red = 0, green = 0, blue = 0;
-  GetDrawColor(red, green, blue);
-  float scaleX = 1, scaleY = 1;
-  GetDrawScale(scaleX, scaleY);
-
-  SelectGraphicsDriver(driver, DisplayDoubleBuffered);
-  if (!OpenDisplay(800, 600, 32, 60, 0)) throw std::runtime_error("cannot open the offscreen display");
-
-  SetBlendMode(blend);
-  SetDrawAlpha(alpha);
-  SetDrawColor(red, green, blue);
-  SetDrawScale(scaleX, scaleY);
-}
-
 void OffscreenIntro::SwitchDriver(bool draw) {
   // The display's two cleared presents must not move the clock or the frame count.
   platform_->holding = true;

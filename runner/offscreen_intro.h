@@ -17,11 +17,6 @@ class OffscreenPlatform;
 class Render2DDriver;
 class Platform;
 
-// Opens the 800 x 600 display anew on `driver`, carrying the drawing state (blend mode, alpha,
-// color, scale) over, since a new display starts from the initial one. Throws when it cannot open.
-// The caller holds the virtual clock still around it if the display's cleared presents must not count.
-void ReopenDisplayOn(Render2DDriver* driver);
-
 struct OffscreenIntroOptions {
   // The system clock's value before the first frame, milliseconds.
   int32_t bootMillis = 10'000'000;

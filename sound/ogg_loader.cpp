@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "sound/ogg_decoder.h"
+#include "support/threads.h"
 
 namespace {
 // The length a file announces comes from its last page and is not checked by vorbisfile. One
@@ -187,6 +188,6 @@ std::shared_ptr<TAudioSample> DecodeOggSample(TStream& stream, int32_t parts, in
 // take half as long as one pass (the decode is most of start-up). Start-up loads its last
 // pictures only once both decoders have let their state go, so it never adds to the peak.
 std::shared_ptr<TAudioSample> TAudioSampleLoaderOGG::LoadAudioSample(TStream& stream) {
-  static const bool twoCores = std::thread::hardware_concurrency() >= 2;
+  static const bool twoCores = UsableCores() >= 2;
   return DecodeOggSample(stream, twoCores ? 2 : 1);
 }

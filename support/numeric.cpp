@@ -10,9 +10,10 @@ constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 }  // namespace
 
-#ifdef _WIN32
-// Windows' C runtime rounds these differently from Linux's, by a unit in the last place or by
-// far more next to multiples of pi (sin 180 degrees); the effects must draw the same on both.
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
+// Windows' C runtime and the browser build's rounds these differently from Linux's, by a unit in
+// the last place or by far more next to multiples of pi (sin 180 degrees); the effects must draw
+// the same everywhere.
 double SinDegrees(double angle) { return RoundedSin(angle * kRadiansPerDegree); }
 double CosDegrees(double angle) { return RoundedCos(angle * kRadiansPerDegree); }
 double AtanDegrees(double x) { return RoundedAtan(x) * kDegreesPerRadian; }

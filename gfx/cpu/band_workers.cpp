@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "support/threads.h"
+
 namespace cpu {
 
 BandWorkers::BandWorkers(int32_t threads) {
-  if (threads <= 0) threads = static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  if (threads <= 0) threads = static_cast<int32_t>(std::clamp(UsableCores(), 1u, 8u));
   for (int32_t thread = 1; thread < threads; ++thread) workers_.emplace_back([this, thread] { WorkerLoop(thread); });
 }
 

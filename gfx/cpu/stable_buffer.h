@@ -42,7 +42,7 @@ class StableBuffer {
     if (current_ > 0) {
       const size_t total = taken_ + taken_ / 8;
       for (Block& b : blocks_) b = Block{};
-      blocks_[0].data = std::make_unique_for_overwrite<T[]>(total);
+      blocks_[0].data = Uninitialised(total);
       blocks_[0].capacity = total;
     }
     current_ = 0;
@@ -70,6 +70,10 @@ class StableBuffer {
   };
   static constexpr size_t kFirstBlock = 256;
 
+  // Left unwritten until used (what make_unique_for_overwrite does, which not every C++ library
+  // this builds with has).
+  static std::unique_ptr<T[]> Uninitialised(size_t count) { return std::unique_ptr<T[]>(new T[count]); }
+
   void NextBlock(size_t count) {
     if (blocks_[current_].data) {  // full: the next block (none is kept beyond the first)
       if (current_ + 1 == blocks_.size()) throw std::length_error("the frame's drawing is too large to record");
@@ -78,7 +82,7 @@ class StableBuffer {
     Block& b = blocks_[current_];
     const size_t previous = current_ > 0 ? blocks_[current_ - 1].capacity : 0;
     const size_t capacity = std::max({count, 2 * previous, kFirstBlock});
-    b.data = std::make_unique_for_overwrite<T[]>(capacity);
+    b.data = Uninitialised(capacity);
     b.capacity = capacity;
     used_ = 0;
   }

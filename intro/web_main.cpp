@@ -1,0 +1,167 @@
+// The intro in a browser page (web/index.html). The page loads the module and calls intro_start on
+// the first click or key: start-up runs then, inside the page's gesture so that sound may start,
+// and the intro plays from its first frame, one frame per animation frame. intro_escape ends it as
+// the Escape key does (the white fade, then the end); intro_stop ends it at once (the page is
+// going away). Every end is reported to the page: "ended", "captured", or "error" with one line.
+//
+// intro_start(N) with N > 0 captures instead, as intro-capture --renderer cpu --pick N does: the
+// virtual 60 Hz clock, no sound, frames 1 to N - 1 run without drawing (as many per animation frame
+// as fit), frame N drawn and left on the canvas.
+#include <emscripten.h>
+
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "gfx/render2d_module.h"
+#include "intro/scenes.h"
+#include "platform/display.h"
+#include "platform/platform.h"
+#include "platform/web/page_status.h"
+#include "platform/web/web_platform.h"
+#include "sound/output/open_audio_output.h"
+#include "support/exit_actions.h"
+
+namespace {
+
+// The clock in the first frame, as intro-capture has it.
+constexpr int32_t kFirstFrameMillis = 3'600'000;
+// Frames run without drawing in one animation frame of a capture, for at most this long.
+constexpr double kCaptureSliceMillis = 12.0;
+
+struct Run {
+  std::unique_ptr<IntroState> state;
+  int64_t frame = 0;         // frames run
+  int64_t captureFrame = 0;  // 0 while playing
+  double frameMillis = 0;     // the time frames took to run and show, in total
+  bool escape = false;
+  bool started = false;
+  bool over = false;
+};
+
+Run& TheRun() {
+  static Run run;
+  return run;
+}
+
+WebPlatform& Platform() { return static_cast<WebPlatform&>(CurrentPlatform()); }
+
+void Finish(PageState state, const std::string& error = "") {
+  Run& r = TheRun();
+  r.over = true;
+  Platform().StopFrames();
+  // A captured frame stays on the canvas (closing the display empties it). Any other end closes
+  // the display and stops the sound while everything is still whole.
+  if (state != PageState::Captured) RunExitActions();
+  ReportPageState(state, error);
+}
+
+// Runs one step of the run; an end of the program or a failure ends the run and tells the page.
+template <typename Step>
+void Guarded(Step step) {
+  Run& r = TheRun();
+  if (r.over) return;
+  try {
+    step();
+  } catch (const ProgramExit&) {
+    // The platform has stopped the frames and told the page.
+    r.over = true;
+  } catch (const std::exception& e) {
+    Finish(PageState::Error, e.what());
+  } catch (...) {
+    Finish(PageState::Error, "unexpected failure");
+  }
+}
+
+void RunOneFrame() {
+  Run& r = TheRun();
+  ++r.frame;
+  SetPageFrame(r.frame);
+  const double start = emscripten_get_now();
+  RunFrame(*r.state);
+  r.frameMillis += emscripten_get_now() - start;
+}
+
+void PlayFrame() {
+  Guarded([] {
+    Run& r = TheRun();
+    // As a held Escape key found at the frame's exit check.
+    if (r.escape) r.state->exitRequested = 1;
+    RunOneFrame();
+    ReportPageState(PageState::Playing);
+  });
+}
+
+void CaptureFrames() {
+  Guarded([] {
+    Run& r = TheRun();
+    const double until = emscripten_get_now() + kCaptureSliceMillis;
+    while (r.frame < r.captureFrame - 1) {
+      RunOneFrame();
+      if (emscripten_get_now() >= until) break;
+    }
+    if (r.frame < r.captureFrame - 1) return;
+    // The drawing driver's display opens with two cleared frames that must not move the clock.
+    Platform().HoldClock(true);
+    ReopenDisplayOn(CpuRender2DDriverInstance());
+    Platform().HoldClock(false);
+    RunOneFrame();
+    Finish(PageState::Captured);
+  });
+}
+
+void Start(int32_t capture) {
+  Run& r = TheRun();
+  r.captureFrame = capture;
+  r.state = std::make_unique<IntroState>();
+  if (capture > 0) {
+    UseCaptureAudioOutput();
+    UseNullRender2DDriver(true);
+  }
+  Startup(*r.state);
+  if (Platform().Millis() != kFirstFrameMillis) throw std::logic_error("start-up moved the clock by an unexpected amount");
+  if (capture > 0) {
+    Platform().RunFrames(CaptureFrames);
+    return;
+  }
+  Platform().StartRealClock();
+  ReportPageState(PageState::Playing);
+  Platform().RunFrames(PlayFrame);
+}
+
+}  // namespace
+
+extern "C" {
+
+// Starts the intro (0), or a capture of frame N (N > 0). Only the first call counts.
+EMSCRIPTEN_KEEPALIVE void intro_start(int32_t capture) {
+  Run& r = TheRun();
+  if (r.started) return;
+  r.started = true;
+  if (capture < 0) capture = 0;
+  Guarded([capture] { Start(capture); });
+}
+
+// Ends the intro as the Escape key does.
+EMSCRIPTEN_KEEPALIVE void intro_escape() { TheRun().escape = true; }
+
+// Ends the intro at once: the page is going away.
+EMSCRIPTEN_KEEPALIVE void intro_stop() {
+  Run& r = TheRun();
+  if (r.started && !r.over) Finish(PageState::Ended);
+}
+
+// The mean time a frame took to run and show so far, in milliseconds (0 before the first).
+EMSCRIPTEN_KEEPALIVE double intro_frame_millis() {
+  const Run& r = TheRun();
+  return r.frame > 0 ? r.frameMillis / double(r.frame) : 0;
+}
+
+}  // extern "C"
+
+int main() {
+  // The page's platform, with the virtual clock start-up runs on; the rest waits for the page.
+  CurrentPlatform();
+  return 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// What the intro tells the page around it (web/index.html), which shows it and keeps it in
+// window.intro: the state, the frames run so far, whether sound plays, and for a failure its one
+// line. Reported through Module.introStatus(state, frame, sound, error).
+#include <cstdint>
+#include <string>
+
+enum class PageState { Playing, Ended, Captured, Error };
+
+// Frames run so far, reported with every state.
+void SetPageFrame(int64_t frame);
+// Reports the state. Sound is "playing" while the browser runs the audio device's context (it may
+// hold it until the page is used) and the intro is playing, otherwise "silent".
+void ReportPageState(PageState state, const std::string& error = "");
+// Whether the browser runs the audio context behind SDL's audio device.
+bool PageAudioRunning();

@@ -1,0 +1,222 @@
+#include "platform/web/web_platform.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/presentation.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/web/page_status.h"
+
+namespace {
+
+// A 60 Hz schedule on the page's clock; an animation frame this much early still counts, since
+// the page's frames come with a little jitter.
+constexpr double kFrameMillis = 1000.0 / 60.0;
+constexpr double kEarlyMillis = 4.0;
+
+// The page's canvas through SDL's window surface: RGBA frames are converted into the surface's
+// format (the browser's is BGR888) and put on the canvas at once.
+class CanvasWindow : public PlatformWindow {
+ public:
+  CanvasWindow(SDL_Window* window, int width, int height) : window_(window), width_(width), height_(height) {}
+  ~CanvasWindow() override { SDL_DestroyWindow(window_); }
+
+  void MakeCurrent() override {}
+  void Swap() override {
+    if (SDL_UpdateWindowSurface(window_) != 0)
+      throw PresentError(std::string("cannot show the frame on the canvas: ") + SDL_GetError());
+  }
+  // Nothing to set: the page shows each frame at its next animation frame.
+  bool SetSwapInterval(int) override { return true; }
+  void ClientSize(int& width, int& height) override {
+    width = width_;
+    height = height_;
+  }
+  // The page puts the canvas in full screen and scales it; the canvas keeps its size.
+  bool SetDisplayMode(int, int, int, int) override { return true; }
+  void RestoreDesktopMode() override {}
+  void Minimize() override {}
+  bool VerticalBlankIs60Hz() override { return true; }
+  void SetPixels(const uint8_t* rgba, int width, int height, int pitch) override {
+    if (width != width_ || height != height_)
+      throw PresentError("a frame of " + std::to_string(width) + " x " + std::to_string(height) +
+                         " cannot be shown on a canvas of " + std::to_string(width_) + " x " + std::to_string(height_));
+    SDL_Surface* screen = SDL_GetWindowSurface(window_);
+    if (!screen) throw PresentError(std::string("the canvas has no surface to show the frame: ") + SDL_GetError());
+    if (SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, pitch, screen->format->format, screen->pixels,
+                          screen->pitch) != 0)
+      throw PresentError(std::string("cannot convert the frame for the canvas: ") + SDL_GetError());
+  }
+  void ClearBackBuffer() override {
+    if (SDL_Surface* screen = SDL_GetWindowSurface(window_)) SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+  }
+
+ private:
+  SDL_Window* window_;
+  int width_, height_;
+};
+
+int MouseButton(Uint8 sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 3;
+    default: return 0;
+  }
+}
+
+void Translate(const SDL_Event& e, const std::function<void(const PlatformEvent&)>& emit) {
+  using K = PlatformEvent::Kind;
+  PlatformEvent out{K::KeyDown};
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      out.kind = e.type == SDL_KEYDOWN ? K::KeyDown : K::KeyUp;
+      out.code = VirtualKeyFromSdl(e.key.keysym);
+      out.repeat = e.key.repeat != 0;
+      emit(out);
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) emit(PlatformEvent{K::FocusGained});
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) emit(PlatformEvent{K::FocusLost});
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE) emit(PlatformEvent{K::MouseLeft});
+      if (e.window.event == SDL_WINDOWEVENT_ENTER) emit(PlatformEvent{K::MouseEntered});
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      out.kind = e.type == SDL_MOUSEBUTTONDOWN ? K::MouseDown : K::MouseUp;
+      out.code = MouseButton(e.button.button);
+      out.x = e.button.x;
+      out.y = e.button.y;
+      if (out.code != 0) emit(out);
+      break;
+    case SDL_MOUSEMOTION:
+      out.kind = K::MouseMoved;
+      out.code = ((e.motion.state & SDL_BUTTON_LMASK) ? 1 : 0) | ((e.motion.state & SDL_BUTTON_RMASK) ? 2 : 0) |
+                 ((e.motion.state & SDL_BUTTON_MMASK) ? 4 : 0);
+      out.x = e.motion.x;
+      out.y = e.motion.y;
+      emit(out);
+      break;
+    case SDL_MOUSEWHEEL:
+      out.kind = K::MouseWheel;
+      out.code = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      if (out.code != 0) emit(out);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+WebPlatform::WebPlatform(int32_t bootMillis) : bootMillis_(bootMillis) {}
+
+WebPlatform::~WebPlatform() { StopFrames(); }
+
+int32_t WebPlatform::Millis() {
+  int64_t elapsed = virtualElapsed_;
+  if (realClock_) elapsed += static_cast<int64_t>(emscripten_get_now() - realStart_);
+  // The counter wraps like a 32-bit register.
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(bootMillis_) + elapsed));
+}
+
+void WebPlatform::Sleep(int32_t) {}
+
+std::unique_ptr<PlatformWindow> WebPlatform::CreateWindow(const WindowRequest& request, std::string& why) {
+  if (request.withGL) {
+    why = "a browser page has no OpenGL 1.1: only frames drawn in memory can be shown";
+    return nullptr;
+  }
+  if (!videoStarted_) {
+    // The canvas must show SDL's own pixels, never a WebGL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      why = std::string("cannot use the page's canvas: ") + SDL_GetError();
+      return nullptr;
+    }
+    videoStarted_ = true;
+  }
+  const int width = request.width > 0 ? request.width : 800;
+  const int height = request.height > 0 ? request.height : 600;
+  SDL_Window* window = SDL_CreateWindow(request.title.c_str(), 0, 0, width, height, 0);
+  if (!window) {
+    why = std::string("cannot use the page's canvas: ") + SDL_GetError();
+    return nullptr;
+  }
+  if (!SDL_GetWindowSurface(window)) {
+    why = std::string("the canvas has no surface to show frames: ") + SDL_GetError();
+    SDL_DestroyWindow(window);
+    return nullptr;
+  }
+  return std::make_unique<CanvasWindow>(window, width, height);
+}
+
+void WebPlatform::PollEvents(const std::function<void(const PlatformEvent&)>& emit) {
+  if (!videoStarted_) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Translate(e, emit);
+}
+
+void WebPlatform::WaitEvents(const std::function<void(const PlatformEvent&)>& emit) { PollEvents(emit); }
+
+void WebPlatform::MoveMouse(int, int) {}
+
+void WebPlatform::SetCursorVisible(bool visible) {
+  if (videoStarted_) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void WebPlatform::FramePresented() {
+  if (holding_ || realClock_) return;
+  // 16, 17, 17: fifty milliseconds for every three frames.
+  virtualElapsed_ += (presented_ % 3 == 0) ? 16 : 17;
+  ++presented_;
+}
+
+void WebPlatform::ExitProcess(int code) {
+  StopFrames();
+  ReportPageState(PageState::Ended);
+  throw ProgramExit{code};
+}
+
+void WebPlatform::StartRealClock() {
+  if (realClock_) return;
+  realStart_ = emscripten_get_now();
+  nextDue_ = realStart_;
+  realClock_ = true;
+}
+
+void WebPlatform::RunFrames(std::function<void()> frame) {
+  StopFrames();
+  frame_ = std::move(frame);
+  running_ = true;
+  emscripten_set_main_loop_arg(&WebPlatform::AnimationFrame, this, 0, 0);
+}
+
+void WebPlatform::StopFrames() {
+  if (!running_) return;
+  running_ = false;
+  emscripten_cancel_main_loop();
+}
+
+void WebPlatform::AnimationFrame(void* self) {
+  auto& p = *static_cast<WebPlatform*>(self);
+  if (!p.running_) return;
+  if (p.realClock_) {
+    const double now = emscripten_get_now();
+    if (now < p.nextDue_ - kEarlyMillis) return;
+    // A late frame (or a page shown again) starts the schedule from now.
+    p.nextDue_ = std::max(p.nextDue_, now - kFrameMillis) + kFrameMillis;
+  }
+  p.frame_();
+}
+
+std::unique_ptr<Platform> MakeWebPlatform() {
+  // intro-capture's first frame reads 3 600 000 ms; start-up's two cleared frames come before it.
+  constexpr int32_t kFirstFrameMillis = 3'600'000;
+  constexpr int32_t kStartupMillis = 33;
+  return std::make_unique<WebPlatform>(kFirstFrameMillis - kStartupMillis);
+}
