@@ -6,12 +6,12 @@ MixerDevice::~MixerDevice() {
   if (_output) Close();
 }
 
-int32_t MixerDevice::Open() {
+bool MixerDevice::Open() {
   if (_output) Close();
   std::shared_ptr<AudioOutput> output = OpenAudioOutput();
-  if (!output) return 0;
+  if (!output) return false;
   _output = std::move(output);
-  return 1;
+  return true;
 }
 
 void MixerDevice::Close() {

@@ -15,9 +15,9 @@ class MixerDevice {
   MixerDevice(const MixerDevice&) = delete;
   MixerDevice& operator=(const MixerDevice&) = delete;
 
-  // Opens the output (see sound/output/open_audio_output.h), closing it first when open; 0 when no
-  // device opens.
-  int32_t Open();
+  // Opens the output (see sound/output/open_audio_output.h), closing it first when open; false when
+  // no device opens.
+  bool Open();
   // Releases the output and the lonely list; plus 1 to the generation.
   void Close();
   // True between an Open that succeeded and the next Close.

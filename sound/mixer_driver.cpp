@@ -13,7 +13,7 @@ MixerAudioDriver::~MixerAudioDriver() {
   if (_device->Started()) Shutdown();
 }
 
-int32_t MixerAudioDriver::Startup() { return _device->Open(); }
+int32_t MixerAudioDriver::Startup() { return _device->Open() ? 1 : 0; }
 
 void MixerAudioDriver::Shutdown() { _device->Close(); }
 
