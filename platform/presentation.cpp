@@ -11,7 +11,6 @@ class GLBufferSwap final : public Presentation {
     if (frame) throw PresentError("a GL window cannot show a frame drawn in memory");
     window.Swap();
   }
-  const char* Name() const override { return "GL buffer swap"; }
 };
 
 class PixelSurface final : public Presentation {
@@ -20,7 +19,6 @@ class PixelSurface final : public Presentation {
     if (frame) window.SetPixels(frame->rgba, frame->width, frame->height, frame->pitch);
     window.Swap();
   }
-  const char* Name() const override { return "pixel surface"; }
 };
 
 }  // namespace

@@ -36,7 +36,6 @@ class Presentation {
   // null shows what the window already holds (its back buffer, or a surface cleared black).
   // Throws PresentError.
   virtual void Present(PlatformWindow& window, const FramePixels* frame) = 0;
-  virtual const char* Name() const = 0;
 };
 
 std::unique_ptr<Presentation> MakeGLBufferSwap();
