@@ -14,7 +14,6 @@ binary=${1:?intro} align=${2:?audio_align} server=${3:-pulseaudio}
 [ -x "$align" ] || fail "no executable at $align"
 need_tools parec import timeout
 seconds=20  # of music that must be heard at least
-recorded=27  # seconds recorded, start-up included
 
 # --- The sound server and the X server, the test's own ----------------------------------------
 start_sound_server "$server" intro_test
@@ -31,9 +30,16 @@ busy() { while :; do :; done; }
 for _ in 1 2; do in_background busy; done
 in_background env SDL_AUDIODRIVER=pulseaudio "$binary" >"$work/run.out" 2>"$work/run.err"
 pid=$!
-# The recording holds silence until the intro's start-up ends; then the music.
-bytes=$((recorded * 44100 * 4))
-wait_until 60 eval '[ "$(size)" -ge "$bytes" ] || ! kill -0 "$pid" 2>/dev/null'
+# The recording holds silence until the intro's start-up ends, however long a loaded machine makes
+# it; then the music. It goes on until it holds 2 s more than the music that must be heard: the
+# first byte that is not 0 (cmp against zeros names it) is where the music starts.
+first_sound() { cmp "$work/heard.raw" /dev/zero 2>/dev/null | sed -n 's/.*differ: byte \([0-9]*\).*/\1/p'; }
+heard_enough() {
+  local first
+  first=$(first_sound)
+  [ -n "$first" ] && [ "$(size)" -ge $((first + (seconds + 2) * 44100 * 4)) ]
+}
+wait_until 180 eval 'heard_enough || ! kill -0 "$pid" 2>/dev/null'
 alive "$pid" || fail_showing "$work/run.err" "the intro ended early"
 kill -TERM "$pid"
 wait_until 10 eval '! kill -0 "$pid" 2>/dev/null' || fail "the intro did not end on SIGTERM"

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -24,6 +28,20 @@ void AskPipeWireForWholeHalves() {
 #endif
 }
 
+// SDL asks the desktop's real-time broker for its audio thread and, where there is none (a
+// machine without a session bus, for one), leaves the thread at normal priority even where the
+// process may schedule it as real-time itself: on a loaded machine it then waits behind every
+// busy thread and the server runs dry. So the callback's thread asks once itself, at the lowest
+// real-time priority (above every normal thread, below a sound server's own). Where it is not
+// allowed, nothing changes.
+void ScheduleThisThreadRealTime() {
+#ifdef __linux__
+  sched_param param{};
+  param.sched_priority = sched_get_priority_min(SCHED_RR);
+  sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &param);
+#endif
+}
+
 }  // namespace
 
 std::shared_ptr<SdlAudioOutput> SdlAudioOutput::Open(bool acceptStandIns) {
@@ -31,8 +49,8 @@ std::shared_ptr<SdlAudioOutput> SdlAudioOutput::Open(bool acceptStandIns) {
   // display's platform handles them.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The thread that runs the mixing callback is scheduled as real-time where the system allows
-  // it (directly, or through the desktop's real-time broker), so the frame loop and the drawing
-  // threads, busy on every core, never keep it waiting.
+  // it (through the desktop's real-time broker here, directly in the callback otherwise), so the
+  // frame loop and the drawing threads, busy on every core, never keep it waiting.
   SDL_SetHint(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1");
   AskPipeWireForWholeHalves();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
@@ -71,6 +89,11 @@ std::shared_ptr<SdlAudioOutput> SdlAudioOutput::Open(bool acceptStandIns) {
 SdlAudioOutput::~SdlAudioOutput() { Release(); }
 
 void SdlAudioOutput::Callback(void* self, uint8_t* stream, int bytes) {
+  static thread_local bool scheduled = false;
+  if (!scheduled) {
+    ScheduleThisThreadRealTime();
+    scheduled = true;
+  }
   // SDL holds the device lock while it calls us.
   static_cast<SdlAudioOutput*>(self)->MixLocked(reinterpret_cast<int16_t*>(stream), bytes / 4);
 }
