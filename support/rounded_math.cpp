@@ -77,13 +77,24 @@ Pair Reduce(double x, long long& quadrant) {
   return Add(r, Negate(TwoProduct(n, kHalfPi3)));
 }
 
+// -1 / ((k + 1)(k + 2)) for k below 40, to 106 bits: each term of the series below is the one
+// before times r^2 and this factor. A multiplication costs a third of a division, and the series
+// is most of what a browser page spends on its pictures' sines.
+struct TermFactors {
+  Pair factor[40];
+  TermFactors() {
+    for (int k = 0; k < 40; ++k) factor[k] = Divide({-1, 0}, {double((k + 1) * (k + 2)), 0});
+  }
+};
+
 // The Taylor series of sin (start 1, r) or cos (start 0, 1) for |r| <= pi/4 + a little.
 Pair Series(Pair r, bool sine) {
+  static const TermFactors factors;
   const Pair r2 = Multiply(r, r);
   Pair term = sine ? r : Pair{1, 0};
   Pair sum = term;
   for (int k = sine ? 1 : 0; k < 40; k += 2) {
-    term = Divide(Multiply(term, r2), {-double((k + 1) * (k + 2)), 0});
+    term = Multiply(Multiply(term, r2), factors.factor[k]);
     sum = Add(sum, term);
     if (std::fabs(term.hi) < 0x1p-112 * std::fabs(sum.hi)) break;
   }
