@@ -64,3 +64,7 @@ echo
 echo "== Table ($(nproc) cores; load average at the start $load_at_start, at the end $(cut -d' ' -f1-3 /proc/loadavg); $(date -u '+%Y-%m-%d %H:%M UTC'))"
 awk -v budget=16.6667 -f bench/table.awk "$out/frames" "$out/limit" "$out/startup" "$out/capture" "$out/whole" \
   "$out/agreement" "$out/pixman"
+
+echo
+echo "== The browser page beside the native CPU driver on one thread (bench/web/page_bench.sh; make web, about 3 minutes more)"
+bash bench/web/page_bench.sh "$build" || echo "the browser page's benchmark failed" >&2
