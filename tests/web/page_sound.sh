@@ -6,8 +6,9 @@
 # DevTools port handed out by the system) loads the page, is clicked as a user clicks, and plays
 # the intro for at least 30 s of music; with "busy", while both processor cores are kept busy.
 # From its first sound to its last the recording must be the decoded track (audio_align
-# --correlation: the browser's float audio rounds the samples again): at the lag that fits best,
-# no gap, correlation at least 0.99 over the whole and over every second.
+# --correlation: the browser's float audio may round the samples again): at the lag that fits best,
+# no gap, correlation at least 0.99 over the whole and over every second. The browser's own output
+# period is as long as the intro's buffer on the desktop (page_sound.py says why).
 # Exit 77 (skipped) where the page is not built or a tool or the sound server cannot run.
 set -u
 source "$(dirname "$0")/../e2e/e2e_lib.sh"
