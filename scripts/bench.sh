@@ -2,7 +2,8 @@
 # Every benchmark of bench/ (never part of the tests), then one table: the frame cost of each part
 # of the intro with the CPU driver beside OpenGL against the 16.67 ms frame budget (and GL's
 # against the renderer's own limit), start-up against oggdec, peak memory of a whole run against
-# the decoded data, the two drivers' agreement over the whole run, capture throughput.
+# the decoded data, the two drivers' agreement over the whole run, capture throughput; last, the
+# browser page beside the native CPU driver on one thread (bench/web/page_bench.sh, its own table).
 # Usage: scripts/bench.sh [build-dir]   (about 10 minutes on a quiet machine, 25 under a load of 10;
 # the figures need a quiet machine)
 # BENCH_FRAMES (default 300) frames are timed per part with the CPU driver, BENCH_GL_FRAMES
