@@ -2,7 +2,8 @@
 # Every benchmark of bench/ (never part of the tests), then one table: the frame cost of each part
 # of the intro with the CPU driver beside OpenGL against the 16.67 ms frame budget (and GL's
 # against the renderer's own limit), start-up against oggdec, peak memory of a whole run against
-# the decoded data, the two drivers' agreement over the whole run, capture throughput.
+# the decoded data, the two drivers' agreement over the whole run, capture throughput; last, the
+# browser page beside the native CPU driver on one thread (bench/web/page_bench.sh, its own table).
 # Usage: scripts/bench.sh [build-dir]   (about 10 minutes on a quiet machine, 25 under a load of 10;
 # the figures need a quiet machine)
 # BENCH_FRAMES (default 300) frames are timed per part with the CPU driver, BENCH_GL_FRAMES
@@ -64,3 +65,7 @@ echo
 echo "== Table ($(nproc) cores; load average at the start $load_at_start, at the end $(cut -d' ' -f1-3 /proc/loadavg); $(date -u '+%Y-%m-%d %H:%M UTC'))"
 awk -v budget=16.6667 -f bench/table.awk "$out/frames" "$out/limit" "$out/startup" "$out/capture" "$out/whole" \
   "$out/agreement" "$out/pixman"
+
+echo
+echo "== The browser page beside the native CPU driver on one thread (bench/web/page_bench.sh; make web, about 3 minutes more)"
+bash bench/web/page_bench.sh "$build" || echo "the browser page's benchmark failed" >&2
