@@ -1,6 +1,7 @@
 # Two entry points do everything on a fresh Debian machine:
 #   make run    install what is missing, build the intro and the capture tool, play the intro
-#   make test   install what is missing, build everything, run every test
+#   make test   install what is missing, build everything (the Windows and browser builds too), run
+#               every test
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -31,8 +32,11 @@ run: configure
 	@bash scripts/build_intro.sh $(BUILD) $(JOBS)
 	bash scripts/run.sh $(BUILD)
 
-test: build windows
-	bash scripts/test.sh $(BUILD) $(WINDOWS)
+# The browser page's tests (tests/web) need headless Chromium (scripts/web-setup.sh) and the page
+# itself: built here, they fail rather than skip when it is missing.
+test: build windows web
+	bash scripts/web-setup.sh
+	INTRO_WEB_REQUIRED=1 bash scripts/test.sh $(BUILD) $(WINDOWS)
 
 # build-windows/intro.exe and the portable layers' tests, cross-built with MinGW-w64 against
 # libraries built from Debian's sources (scripts/windows-deps.sh, reused while unchanged).
@@ -45,6 +49,9 @@ windows: setup
 # out/web/: the page (index.html), intro.js and intro.wasm, built with Debian's emscripten against
 # libraries built from Debian's sources (scripts/web-deps.sh, reused while unchanged). Serve the
 # folder over HTTP and open the page.
+# emscripten's tools run under Debian's own python3, not a python3 that comes first on the PATH
+# (a version manager's shim costs a few processes on each of the many compiler calls).
+web: export EMSDK_PYTHON ?= /usr/bin/python3
 web:
 	bash scripts/web-deps.sh $(WEB)
 	NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH} emcmake cmake -S . -B $(WEB) \

@@ -23,6 +23,8 @@ web_library(PkgConfig::VORBISENC INCLUDE ${WEB_DEPS}/include LINK ${lib}/libvorb
 web_library(PkgConfig::EGL)
 web_library(OpenGL::GL)
 # Failures travel as C++ exceptions (a frame that cannot be shown, a display that does not open),
-# so every object is built to catch them.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# so every object is built to catch them, with WebAssembly's own exception handling: emscripten's
+# older scheme sends every call that may throw through JavaScript and back, which costs code and
+# time in every frame.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)

@@ -11,6 +11,7 @@
 
 #include <exception>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -68,6 +69,9 @@ void Guarded(Step step) {
   } catch (const ProgramExit&) {
     // The platform has stopped the frames and told the page.
     r.over = true;
+  } catch (const std::bad_alloc&) {
+    // The browser would not grow the module's memory.
+    Finish(PageState::Error, "the browser gave it too little memory");
   } catch (const std::exception& e) {
     Finish(PageState::Error, e.what());
   } catch (...) {
@@ -152,6 +156,9 @@ EMSCRIPTEN_KEEPALIVE void intro_stop() {
   Run& r = TheRun();
   if (r.started && !r.over) Finish(PageState::Ended);
 }
+
+// The intro's clock, in milliseconds, as the frames read it: for tests of its timing rules.
+EMSCRIPTEN_KEEPALIVE int32_t intro_clock() { return CurrentPlatform().Millis(); }
 
 // The mean time a frame took to run and show so far, in milliseconds (0 before the first).
 EMSCRIPTEN_KEEPALIVE double intro_frame_millis() {

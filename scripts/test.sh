@@ -3,7 +3,9 @@
 # UndefinedBehaviorSanitizer (in build-asan; any report stops that test, leaks included), then the
 # Windows build's tests where it was built (build-windows: the unit tests under Wine, intro.exe's
 # imports, intro.exe under Wine on Xvfb), then the normal build's suite, last, so that its summary
-# closes the output. Fails if any of them failed.
+# closes the output; only that one holds the browser page's tests (tests/web: out/web in headless
+# Chromium, skipped when no page is built unless INTRO_WEB_REQUIRED=1, as make test sets it).
+# Fails if any of them failed.
 set -euo pipefail
 build=${1:-build}
 windows=${2:-}

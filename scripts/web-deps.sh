@@ -10,7 +10,8 @@
 #
 # SDL2's configure runs about 160 checks, each a full compile and link: seeded from
 # cmake/emscripten-sdl2-seed.cmake it takes well under a minute instead of ten. Without that file the
-# checks run and a fresh seed is written to <build>/emscripten-sdl2-seed.cmake.
+# checks run and a fresh seed is written to <build>/emscripten-sdl2-seed.cmake. libogg's and
+# libvorbis's configure checks are seeded the same way, from cmake/emscripten-autoconf.cache.
 # Usage: scripts/web-deps.sh [build-web]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +20,7 @@ build=$(realpath -m "${1:-build-web}")
 prefix=$build/deps
 work=$build/deps-work
 seed=$root/cmake/emscripten-sdl2-seed.cmake
+autoconf_seed=$root/cmake/emscripten-autoconf.cache
 jobs=$(nproc)
 
 if ! command -v emcc >/dev/null; then
@@ -166,9 +168,23 @@ echo "web-deps: zlib done ($(elapsed))"
 cmake_build libpng "$(srcdir libpng1.6)" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
   -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a"
 # libogg's own CMake finds no 16-bit type under emscripten; its configure script does.
+if [ -f "$autoconf_seed" ]; then cp "$autoconf_seed" "$work/autoconf.cache"; fi
 autotools_build libogg "$(srcdir libogg)"
 autotools_build libvorbis "$(srcdir libvorbis)" --with-ogg="$prefix" --disable-docs --disable-examples \
   --disable-oggtest
+if [ ! -f "$autoconf_seed" ]; then
+  # The check results without the environment, pkg-config's answers (paths of this build folder)
+  # and the build machine's own name and limits.
+  {
+    echo "# libogg's and libvorbis's configure-check results under Debian's emscripten, written by"
+    echo "# scripts/web-deps.sh (loaded as configure's --cache-file). Left out: the environment, pkg-config's"
+    echo "# answers and the build machine's own name and limits, which are found afresh. Refresh when libogg,"
+    echo "# libvorbis or emscripten changes: move this file away, run scripts/web-deps.sh, and copy"
+    echo "# <build>/emscripten-autoconf.cache here."
+    grep -v -E '^#|^$|^(ac_cv_env_|pkg_cv_|ac_cv_build=|lt_cv_sys_max_cmd_len=)' "$work/autoconf.cache"
+  } >"$build/emscripten-autoconf.cache"
+  echo "web-deps: wrote $build/emscripten-autoconf.cache; copy it to cmake/ to seed later builds"
+fi
 
 wait "$sdl2_pid" || { echo "web-deps: SDL2 failed (see $work/sdl2-*.log)" >&2; exit 1; }
 trap - EXIT

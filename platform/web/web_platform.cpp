@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/presentation.h"
-#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_events.h"
 #include "platform/web/page_status.h"
 
 namespace {
@@ -59,58 +59,6 @@ class CanvasWindow : public PlatformWindow {
   int width_, height_;
 };
 
-int MouseButton(Uint8 sdlButton) {
-  switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return 1;
-    case SDL_BUTTON_RIGHT: return 2;
-    case SDL_BUTTON_MIDDLE: return 3;
-    default: return 0;
-  }
-}
-
-void Translate(const SDL_Event& e, const std::function<void(const PlatformEvent&)>& emit) {
-  using K = PlatformEvent::Kind;
-  PlatformEvent out{K::KeyDown};
-  switch (e.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      out.kind = e.type == SDL_KEYDOWN ? K::KeyDown : K::KeyUp;
-      out.code = VirtualKeyFromSdl(e.key.keysym);
-      out.repeat = e.key.repeat != 0;
-      emit(out);
-      break;
-    case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) emit(PlatformEvent{K::FocusGained});
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) emit(PlatformEvent{K::FocusLost});
-      if (e.window.event == SDL_WINDOWEVENT_LEAVE) emit(PlatformEvent{K::MouseLeft});
-      if (e.window.event == SDL_WINDOWEVENT_ENTER) emit(PlatformEvent{K::MouseEntered});
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      out.kind = e.type == SDL_MOUSEBUTTONDOWN ? K::MouseDown : K::MouseUp;
-      out.code = MouseButton(e.button.button);
-      out.x = e.button.x;
-      out.y = e.button.y;
-      if (out.code != 0) emit(out);
-      break;
-    case SDL_MOUSEMOTION:
-      out.kind = K::MouseMoved;
-      out.code = ((e.motion.state & SDL_BUTTON_LMASK) ? 1 : 0) | ((e.motion.state & SDL_BUTTON_RMASK) ? 2 : 0) |
-                 ((e.motion.state & SDL_BUTTON_MMASK) ? 4 : 0);
-      out.x = e.motion.x;
-      out.y = e.motion.y;
-      emit(out);
-      break;
-    case SDL_MOUSEWHEEL:
-      out.kind = K::MouseWheel;
-      out.code = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-      if (out.code != 0) emit(out);
-      break;
-    default:
-      break;
-  }
-}
-
 }  // namespace
 
 WebPlatform::WebPlatform(int32_t bootMillis) : bootMillis_(bootMillis) {}
@@ -158,7 +106,7 @@ std::unique_ptr<PlatformWindow> WebPlatform::CreateWindow(const WindowRequest& r
 void WebPlatform::PollEvents(const std::function<void(const PlatformEvent&)>& emit) {
   if (!videoStarted_) return;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) Translate(e, emit);
+  while (SDL_PollEvent(&e)) TranslateSdlEvent(e, emit);
 }
 
 void WebPlatform::WaitEvents(const std::function<void(const PlatformEvent&)>& emit) { PollEvents(emit); }

@@ -6,7 +6,8 @@
 For each PICK (a frame number, or sceneN for the frame intro-capture picks in scene N), loads
 WEBDIR/index.html?capture=N in headless Chromium (tests/web/cdp.py), reads the canvas, and
 compares its RGB bytes with intro-capture --renderer cpu --pick N's PNG. Prints one line per
-frame; exits 1 on the first difference, naming the first pixel that differs.
+frame; exits 1 on the first difference, naming the first pixel that differs (77, skipped, when
+WEBDIR has no page built, unless INTRO_WEB_REQUIRED=1).
 """
 import os
 import re
@@ -67,6 +68,9 @@ def main(argv):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     web, tool, picks = argv[0], argv[1], argv[2:]
+    missing = cdp.page_missing(web)
+    if missing:
+        return missing
     with tempfile.TemporaryDirectory() as tmp:
         run = subprocess.run([tool, "--renderer", "cpu", "--pick", ",".join(picks), "--out", tmp],
                              capture_output=True, text=True)

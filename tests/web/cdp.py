@@ -3,7 +3,7 @@
 
 As a library:
 
-    with Session("build-web/probe/page") as s:     # a static server for the folder, a browser, a page
+    with Session("out/web") as s:                   # a static server for the folder, a browser, a page
         s.open("index.html")                         # 800 x 600 viewport, waits for the load event
         s.click(400, 300)
         s.wait_for(lambda st: st["state"] == "playing")
@@ -79,6 +79,20 @@ def _wait(condition, timeout, what):
         time.sleep(POLL_SECONDS)
 
 
+def page_missing(folder):
+    """0 when folder holds a built page (index.html, intro.js, intro.wasm). Otherwise says so and
+    gives the exit status for it: 77, a skipped test, or 1 with INTRO_WEB_REQUIRED=1 (make test
+    builds the page first, so there it is a failure)."""
+    absent = [name for name in ("index.html", "intro.js", "intro.wasm")
+              if not os.path.isfile(os.path.join(folder, name))]
+    if not absent:
+        return 0
+    required = os.environ.get("INTRO_WEB_REQUIRED") == "1"
+    print(f"no page built in {folder} (missing {', '.join(absent)}; make web builds it)"
+          + ("" if required else ": skipped"), file=sys.stderr)
+    return 1 if required else 77
+
+
 class StaticServer:
     """python3 -m http.server for one folder, on a port the system hands out, on 127.0.0.1 only."""
 
@@ -115,13 +129,13 @@ class StaticServer:
 class Browser:
     """Headless Chromium with a fresh profile; its DevTools port comes from DevToolsActivePort."""
 
-    def __init__(self, profile, log_path):
+    def __init__(self, profile, log_path, extra_flags=()):
         if shutil.which(CHROMIUM) is None:
             raise Failure(f"{CHROMIUM} not found (scripts/web-setup.sh installs it)")
         self._log = open(log_path, "wb")
         # Its own process group, so that closing ends every process it started.
         self.process = subprocess.Popen(
-            [CHROMIUM, *CHROMIUM_FLAGS, f"--user-data-dir={profile}", "about:blank"],
+            [CHROMIUM, *CHROMIUM_FLAGS, *extra_flags, f"--user-data-dir={profile}", "about:blank"],
             stdout=self._log, stderr=self._log, stdin=subprocess.DEVNULL, start_new_session=True)
         port_file = os.path.join(profile, "DevToolsActivePort")
 
@@ -136,6 +150,11 @@ class Browser:
                 return None
 
         self.port = _wait(port, 30, "chromium's DevTools port")
+
+    def browser_websocket(self):
+        """The browser's own DevTools endpoint (tabs are made and brought to the front there)."""
+        with urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/version", timeout=5) as r:
+            return json.load(r)["webSocketDebuggerUrl"]
 
     def page_websocket(self):
         def find():
@@ -255,17 +274,20 @@ class Connection:
 
 
 class Session:
-    """A static server for `folder`, headless Chromium and one page connected over DevTools."""
+    """A static server for `folder`, headless Chromium (with `browser_flags` besides its own) and one
+    page connected over DevTools. Each session has its own server port, browser profile and DevTools
+    port, so that any number of them can run at once."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, browser_flags=()):
         self.folder = os.path.abspath(folder)
         self.temp = tempfile.mkdtemp(prefix="cdp-")
         self.server = self.browser = self.cdp = None
+        self._preludes = []
         try:
             self.server = StaticServer(self.folder, os.path.join(self.temp, "server.log"))
             profile = os.path.join(self.temp, "profile")
             os.mkdir(profile)
-            self.browser = Browser(profile, os.path.join(self.temp, "chromium.log"))
+            self.browser = Browser(profile, os.path.join(self.temp, "chromium.log"), browser_flags)
             self.cdp = Connection(self.browser.page_websocket())
             for domain in ("Page", "Runtime", "Log"):
                 self.cdp.call(f"{domain}.enable")
@@ -290,10 +312,17 @@ class Session:
 
     # Loading and reading the page.
 
-    def open(self, path="index.html", without_webassembly=False, timeout=30):
-        """Loads path from the folder and waits for its load event."""
+    def open(self, path="index.html", without_webassembly=False, prelude=None, timeout=30):
+        """Loads path from the folder and waits for its load event. `prelude`: JavaScript run in the
+        page before any of its own (for this load only)."""
+        for identifier in self._preludes:
+            self.cdp.call("Page.removeScriptToEvaluateOnNewDocument", identifier=identifier)
+        self._preludes = []
         if without_webassembly:
-            self.cdp.call("Page.addScriptToEvaluateOnNewDocument", source="delete globalThis.WebAssembly;")
+            prelude = "delete globalThis.WebAssembly;\n" + (prelude or "")
+        if prelude:
+            self._preludes.append(
+                self.cdp.call("Page.addScriptToEvaluateOnNewDocument", source=prelude)["identifier"])
         mark = self.cdp.event_count()
         reply = self.cdp.call("Page.navigate", url=self.server.url(path))
         if reply.get("errorText"):
