@@ -131,7 +131,7 @@ for t in "${targets[@]}"; do
     # Each run draws new programs: the seed counts the runs.
     seed=$(cat "$out/draw-seed" 2>/dev/null || echo 1)
     echo $((seed + 1)) >"$out/draw-seed"
-    "$main_build/tests/draw_diff" --seed "$seed" --frames 1000000000 --seconds "$seconds" \
+    "$main_build/tests/draw_diff" --seed "$seed" --frames 1000000000 --seconds "$seconds" --max-findings 1000000 \
       --findings "$out/findings" >"$log" 2>&1 || status=1
     after=$(ls "$out/findings" | wc -l)
     summary+=("$(tail -1 "$log"), seed $seed, $(((after - before) / 2)) new findings")
