@@ -66,8 +66,10 @@ assets: configure
 bench: build
 	bash scripts/bench.sh $(BUILD)
 
-fuzz: setup
-	bash scripts/fuzz.sh
+# The loader chains under libFuzzer with the codecs built instrumented (build-fuzz/), and the CPU
+# driver compared with OpenGL on random drawing (draw_diff, built in $(BUILD)).
+fuzz: configure
+	bash scripts/fuzz.sh $(BUILD)
 
 soak: build
 	bash scripts/soak.sh $(BUILD)

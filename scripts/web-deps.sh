@@ -15,6 +15,7 @@
 # Usage: scripts/web-deps.sh [build-web]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/source_packages.sh
 root=$PWD
 build=$(realpath -m "${1:-build-web}")
 prefix=$build/deps
@@ -38,10 +39,7 @@ unset EM_CACHE
 
 # The Linux build's packages; each names its source package and version.
 dev_packages=(libsdl2-dev zlib1g-dev libpng-dev libogg-dev libvorbis-dev)
-sources=()
-for p in "${dev_packages[@]}"; do
-  sources+=("$(dpkg-query -W -f='${source:Package}=${source:Version}' "$p")")
-done
+source_packages_of sources "${dev_packages[@]}"
 # Raise when the way the libraries are built changes, so that the prefix is built afresh.
 recipe=1
 key=$(
@@ -49,47 +47,17 @@ key=$(
   emcc --version | head -1
   echo "recipe $recipe"
 )
-if [ -f "$prefix/.key" ] && [ "$(cat "$prefix/.key")" = "$key" ]; then
+if prefix_up_to_date "$prefix" "$key"; then
   echo "web-deps: up to date in $prefix"
   exit 0
 fi
 echo "web-deps: building ${sources[*]} into $prefix"
 start=$(date +%s)
 rm -rf "$prefix" "$work"
-mkdir -p "$prefix/lib/pkgconfig" "$prefix/include" "$work/apt/sources.list.d" "$work/apt/lists/partial" "$work/src"
+mkdir -p "$prefix/lib/pkgconfig" "$prefix/include"
 
-# The machine's Debian sources as deb-src entries, in a configuration of our own.
-for f in /etc/apt/sources.list.d/*.sources; do
-  [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f" >"$work/apt/sources.list.d/$(basename "$f")"
-done
-if [ -f /etc/apt/sources.list ]; then
-  sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list >"$work/apt/sources.list.d/one-line.list"
-fi
-: >"$work/apt/empty.list"
-apt_opts=(-q -o Dir::Etc::SourceList="$work/apt/empty.list" -o Dir::Etc::SourceParts="$work/apt/sources.list.d"
-  -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt/cache" -o APT::Sandbox::User=root)
-mkdir -p "$work/apt/cache/archives/partial"
-apt-get "${apt_opts[@]}" update >"$work/apt-update.log"
-# Each source at the installed version; where the archive (or its mirror here) no longer carries that
-# version (a security update superseded it since the -dev package was installed, or the security
-# archive's files are not served), the newest version that downloads, with a note.
-for s in "${sources[@]}"; do
-  name=${s%%=*} version=${s#*=}
-  mapfile -t versions < <(apt-cache "${apt_opts[@]}" showsrc "$name" | sed -n 's/^Version: //p' | sort -u -r -V)
-  got=
-  for v in "$version" "${versions[@]}"; do
-    if (cd "$work/src" && apt-get "${apt_opts[@]}" source --download-only "$name=$v" >>"$work/apt-source.log" 2>&1); then
-      got=$v
-      break
-    fi
-  done
-  [ -n "$got" ] || { echo "web-deps: no version of $name could be downloaded (see $work/apt-source.log)" >&2; exit 1; }
-  [ "$got" = "$version" ] || echo "web-deps: $name $version is not in the archive; built $got instead"
-done
-for dsc in "$work"/src/*.dsc; do
-  (cd "$work/src" && dpkg-source -x "$dsc" >>"$work/dpkg-source.log" 2>&1)
-done
-srcdir() { find "$work/src" -maxdepth 1 -mindepth 1 -type d -name "$1-*" | head -1; }
+fetch_source_packages web-deps "$work" "${sources[@]}"
+srcdir() { source_dir "$work" "$1"; }
 elapsed() { echo "$(($(date +%s) - start)) s"; }
 
 cmake_build() { # name source-dir cmake-options...
@@ -207,5 +175,5 @@ for pc in "$prefix"/lib/pkgconfig/*.pc; do
 done
 
 rm -rf "$work"
-printf '%s\n' "$key" >"$prefix/.key"
+prefix_built "$prefix" "$key"
 echo "web-deps: finished in $(elapsed)"

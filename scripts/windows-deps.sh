@@ -8,6 +8,7 @@
 # Usage: scripts/windows-deps.sh [build-windows]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/source_packages.sh
 root=$PWD
 build=$(realpath -m "${1:-build-windows}")
 prefix=$build/deps
@@ -17,10 +18,7 @@ jobs=$(nproc)
 
 # The Linux build's packages; each names its source package and version.
 dev_packages=(libsdl2-dev zlib1g-dev libpng-dev libogg-dev libvorbis-dev googletest)
-sources=()
-for p in "${dev_packages[@]}"; do
-  sources+=("$(dpkg-query -W -f='${source:Package}=${source:Version}' "$p")")
-done
+source_packages_of sources "${dev_packages[@]}"
 # Raise when the way the libraries are built changes, so that the prefix is built afresh.
 recipe=1
 key=$(
@@ -28,50 +26,17 @@ key=$(
   x86_64-w64-mingw32-g++-posix --version | head -1
   echo "recipe $recipe"
 )
-if [ -f "$prefix/.key" ] && [ "$(cat "$prefix/.key")" = "$key" ]; then
+if prefix_up_to_date "$prefix" "$key"; then
   echo "windows-deps: up to date in $prefix"
   exit 0
 fi
 echo "windows-deps: building ${sources[*]} into $prefix"
 start=$(date +%s)
 rm -rf "$prefix" "$work"
-mkdir -p "$prefix" "$work/apt/sources.list.d" "$work/apt/lists/partial" "$work/src"
+mkdir -p "$prefix"
 
-# The machine's Debian sources as deb-src entries, in a configuration of our own.
-for f in /etc/apt/sources.list.d/*.sources; do
-  [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f" >"$work/apt/sources.list.d/$(basename "$f")"
-done
-if [ -f /etc/apt/sources.list ]; then
-  sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list >"$work/apt/sources.list.d/one-line.list"
-fi
-: >"$work/apt/empty.list"
-# With lists and cache of its own, apt takes none of the machine's package locks here: another apt
-# at work elsewhere does not hold it up. The timeout covers anything that would still lock.
-apt_opts=(-q -o Dir::Etc::SourceList="$work/apt/empty.list" -o Dir::Etc::SourceParts="$work/apt/sources.list.d"
-  -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt/cache" -o APT::Sandbox::User=root
-  -o DPkg::Lock::Timeout=1800)
-mkdir -p "$work/apt/cache/archives/partial"
-apt-get "${apt_opts[@]}" update >"$work/apt-update.log"
-# Each source at the installed version; where the archive (or its mirror here) no longer carries that
-# version (a security update superseded it since the -dev package was installed), the newest version
-# that downloads, with a note.
-for s in "${sources[@]}"; do
-  name=${s%%=*} version=${s#*=}
-  mapfile -t versions < <(apt-cache "${apt_opts[@]}" showsrc "$name" | sed -n 's/^Version: //p' | sort -u -r -V)
-  got=
-  for v in "$version" "${versions[@]}"; do
-    if (cd "$work/src" && apt-get "${apt_opts[@]}" source --download-only "$name=$v" >>"$work/apt-source.log" 2>&1); then
-      got=$v
-      break
-    fi
-  done
-  [ -n "$got" ] || { echo "windows-deps: no version of $name could be downloaded (see $work/apt-source.log)" >&2; exit 1; }
-  [ "$got" = "$version" ] || echo "windows-deps: $name $version is not in the archive; built $got instead"
-done
-for dsc in "$work"/src/*.dsc; do
-  (cd "$work/src" && dpkg-source -x "$dsc" >>"$work/dpkg-source.log" 2>&1)
-done
-srcdir() { find "$work/src" -maxdepth 1 -mindepth 1 -type d -name "$1-*" | head -1; }
+fetch_source_packages windows-deps "$work" "${sources[@]}"
+srcdir() { source_dir "$work" "$1"; }
 
 cmake_build() { # name source-dir cmake-options...
   local name=$1 src=$2
@@ -103,5 +68,5 @@ cmake_build googletest "$(srcdir googletest)" -Dgtest_disable_pthreads=OFF -DINS
 cmake_build sdl2 "$(srcdir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 
 rm -rf "$work"
-printf '%s\n' "$key" >"$prefix/.key"
+prefix_built "$prefix" "$key"
 echo "windows-deps: finished in $(($(date +%s) - start)) s"

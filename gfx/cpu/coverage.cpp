@@ -11,10 +11,11 @@
 namespace cpu {
 namespace {
 
-// The tie rules, in screen terms: a pixel centre exactly on a left edge or a top edge is
-// covered, one on a right or bottom edge is not.
+// The tie rules of filled polygons, in screen terms: a pixel centre exactly on a left edge or a
+// bottom edge is covered, one on a right or top edge is not. GL's window rows count upward, so
+// its bottom-left convention is the screen's bottom-left too.
 constexpr bool kLeftInclusive = true;
-constexpr bool kTopInclusive = true;
+constexpr bool kTopInclusive = false;
 
 int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
   int64_t q = a / b;
@@ -331,9 +332,10 @@ void DrawThinLine(FixedPoint a, FixedPoint b, const PixelRect& clip, SpanSink& s
 }
 
 void DrawPoint(FixedPoint p, const PixelRect& clip, SpanSink& sink) {
-  const int64_t c = kLeftInclusive ? CeilDiv(p.x - kSubpixelOne / 2, kSubpixelOne)
-                                   : FloorDiv(p.x - kSubpixelOne / 2, kSubpixelOne) + 1;
-  const int64_t r = FirstRowFrom(p.y - kSubpixelOne / 2);
+  // GL lights the pixel (floor(x), floor(y)) of the snapped window position, rows counted
+  // upward: a point on a pixel's left edge lights that pixel, one on its bottom edge too.
+  const int64_t c = FloorDiv(p.x + kSubpixelOne / 2, kSubpixelOne);
+  const int64_t r = CeilDiv(p.y - kSubpixelOne / 2, kSubpixelOne);
   if (c < clip.x0 || c >= clip.x1 || r < clip.y0 || r >= clip.y1) return;
   sink.Span(static_cast<int32_t>(r), static_cast<int32_t>(c), static_cast<int32_t>(c) + 1);
 }

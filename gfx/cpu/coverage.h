@@ -1,7 +1,7 @@
 #pragma once
 // Which pixels a primitive covers, by the same rules as OpenGL's rasterisation on a frame of
 // whole pixels: window coordinates snapped to 1/256 pixel, a pixel covered when its centre is
-// inside, ties on an edge settled by the top-left rule, 1-pixel lines by the diamond-exit rule.
+// inside, ties on an edge settled by the bottom-left rule, 1-pixel lines by the diamond-exit rule.
 // Coordinates here are screen coordinates (y down) in 1/256 pixel with the centre of pixel
 // (c, r) at (256 c, 256 r). Each function reports covered pixels as runs of one row,
 // span(row, x0, x1) for columns x0 <= c < x1, clipped to `clip`, rows in increasing order.
@@ -96,7 +96,8 @@ bool MeasureConvexPolygon(std::span<const FixedPoint> v, PolygonExtent& extent);
 // A 1-pixel line from a to b by the diamond-exit rule: the pixel whose diamond holds b is left
 // out unless the line leaves it, so joined segments never cover a pixel twice.
 void DrawThinLine(FixedPoint a, FixedPoint b, const PixelRect& clip, SpanSink& sink);
-// A point of size 1: the one pixel whose square holds the point.
+// A point of size 1: the pixel holding it; one on a pixel edge goes to the pixel right of the
+// edge and the one above it.
 void DrawPoint(FixedPoint p, const PixelRect& clip, SpanSink& sink);
 
 }  // namespace cpu

@@ -174,7 +174,10 @@ void CpuRender2DDriver::SetViewport(int32_t x, int32_t y, int32_t width, int32_t
            static_cast<int32_t>(std::clamp<int64_t>(y1, 0, height_))};
 }
 
-void CpuRender2DDriver::SetLineWidth(float width) { lineWidth_ = width; }
+// GL refuses a width of 0 or less (an error that changes nothing): the width set before stays.
+void CpuRender2DDriver::SetLineWidth(float width) {
+  if (!(width <= 0.0f)) lineWidth_ = width;
+}
 
 void CpuRender2DDriver::SetResolution(float width, float height) {
   // An orthographic projection of (0, 0)-(width, height) with y down, as 32-bit factors.

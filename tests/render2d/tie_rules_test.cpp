@@ -1,0 +1,55 @@
+// Pixels whose centres lie exactly on a primitive's edge, and the other small rules where GL
+// decides: which side takes a tie is the rasteriser's rule, and both drivers follow GL's. Each
+// case once was a difference between the two drivers, found by drawing random frames with both.
+#include <functional>
+
+#include "render2d/offscreen_drawing.h"
+
+namespace {
+
+using TieRules = OffscreenDrawing;
+
+struct TieCase {
+  const char* what;
+  std::function<void()> draw;
+  Box lit;  // exactly these pixels turn white
+};
+
+TEST_P(TieRules, EachTieGoesToTheSideGLGivesIt) {
+  const TieCase cases[] = {
+      {"a point on a pixel's left edge lights that pixel", [] { PlotPoint(10.5f, 20.0f); }, {11, 20, 12, 21}},
+      {"a point on a pixel's bottom edge lights that pixel", [] { PlotPoint(10.0f, 20.5f); }, {10, 20, 11, 21}},
+      {"a point on a corner lights the pixel above and right of it", [] { PlotPoint(10.5f, 20.5f); },
+       {11, 20, 12, 21}},
+      {"a rectangle whose top and bottom lie on row centres keeps its bottom row",
+       [] { FillRect(10.0f, 20.5f, 5.0f, 5.0f); }, {10, 21, 15, 26}},
+      {"a rectangle whose sides lie on column centres keeps its left column",
+       [] { FillRect(10.5f, 20.0f, 5.0f, 5.0f); }, {10, 20, 15, 25}},
+  };
+  for (const TieCase& c : cases) {
+    ClearFrame();
+    c.draw();
+    const Picture pic = Read();
+    EXPECT_EQ(pic.Extent(IsWhite), c.lit) << c.what;
+    const Box b = c.lit;
+    EXPECT_EQ(pic.Count([](int, int, const Rgba& p) { return IsWhite(p); }), (b.x1 - b.x0) * (b.y1 - b.y0)) << c.what;
+  }
+}
+
+TEST_P(TieRules, AWidthOfZeroOrLessLeavesTheWidthAsItWas) {
+  SetDrawLineWidth(3.0f);
+  DrawLineSegment(10, 30, 40, 30, 0);
+  const Box wide = Read().Extent(IsWhite);
+  ASSERT_EQ(wide.y1 - wide.y0, 3);
+  for (const float refused : {0.0f, -2.0f}) {
+    ClearFrame();
+    SetDrawLineWidth(3.0f);
+    SetDrawLineWidth(refused);
+    DrawLineSegment(10, 30, 40, 30, 0);
+    EXPECT_EQ(Read().Extent(IsWhite), wide) << "width " << refused;
+  }
+}
+
+INSTANTIATE_FOR_BOTH_DRIVERS(TieRules);
+
+}  // namespace
