@@ -314,8 +314,4 @@ def main(argv):
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main(sys.argv[1:]))
-    except cdp.Failure as e:
-        print(f"page_bench: {e}", file=sys.stderr)
-        sys.exit(1)
+    cdp.run_script("page_bench", main)

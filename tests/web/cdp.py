@@ -528,6 +528,15 @@ def command_status(args):
         print(json.dumps(s.status()))
 
 
+def run_script(name, main):
+    """Runs main(argv) as a script's entry: a Failure is one line on stderr and exit code 1."""
+    try:
+        sys.exit(main(sys.argv[1:]))
+    except Failure as e:
+        print(f"{name}: {e}", file=sys.stderr)
+        sys.exit(1)
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description="Checks the web page in headless Chromium.")
     commands = parser.add_subparsers(dest="command", required=True)

@@ -88,8 +88,4 @@ def main(argv):
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main(sys.argv[1:]))
-    except cdp.Failure as e:
-        print(f"page_sound: {e}", file=sys.stderr)
-        sys.exit(1)
+    cdp.run_script("page_sound", main)
