@@ -28,3 +28,7 @@ web_library(OpenGL::GL)
 # time in every frame.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
+# WebAssembly's 128-bit SIMD, which every current browser runs, and emscripten's SSE2 header on
+# it: the CPU driver's span loops take the same vector paths as on x86 and draw the same bytes
+# (the integer lanes are the same arithmetic; its float lanes only scale, clamp and truncate).
+add_compile_options(-msimd128 -msse2)

@@ -6,8 +6,14 @@
 
 // Start-up: registers the files, starts the modules, opens the display, loads everything,
 // builds the tables. Throws std::runtime_error with a one-line message when the display
-// cannot be opened.
+// cannot be opened. Startup is PrepareStartup then FinishStartup; the browser page prepares
+// while it waits for the user's first gesture and finishes inside it. A second call of either
+// returns at once.
 void Startup(IntroState& s);
+// Everything but what the user sees or hears: no music and the pointer still shown.
+void PrepareStartup(IntroState& s);
+// Hides the pointer and starts the music.
+void FinishStartup(IntroState& s);
 // One pass of the main loop; RunMainLoop repeats it until the program ends.
 void RunFrame(IntroState& s);
 [[noreturn]] void RunMainLoop(IntroState& s);

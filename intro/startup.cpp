@@ -70,7 +70,12 @@ void SetBandColors(IntroState& s) {
 }  // namespace
 
 void Startup(IntroState& s) {
-  // The display size is set only here, so a state that has it has been started already.
+  PrepareStartup(s);
+  FinishStartup(s);
+}
+
+void PrepareStartup(IntroState& s) {
+  // The display size is set only here, so a state that has it has been prepared already.
   if (s.W != 0) return;
 
 #if defined(__GLIBC__)
@@ -177,11 +182,16 @@ void Startup(IntroState& s) {
 
   PlaceStars(s);
   SetBandColors(s);
-  HidePointer();
   s.music = LoadSoundFromUrl(SoundUrl(musicSample.get()), 1);
-  // A track that failed to decode leaves the intro silent rather than broken.
-  if (s.music) PlaySoundOnChannel(s.music, nullptr);
   // Loading leaves freed memory in the heap (pictures' temporaries) that the frames never use
   // again: give its pages back, so they do not count on top of the drawing.
   GiveBackFreedMemory();
+}
+
+void FinishStartup(IntroState& s) {
+  if (s.musicStarted) return;
+  s.musicStarted = true;
+  HidePointer();
+  // A track that failed to decode leaves the intro silent rather than broken.
+  if (s.music) PlaySoundOnChannel(s.music, nullptr);
 }

@@ -32,6 +32,7 @@ constexpr int kStarCount = 200;
 struct IntroState {
   IntroImages images;
   std::shared_ptr<TSound> music;
+  bool musicStarted = false;  // FinishStartup has run
 
   // Display size as floats, read once at start-up (800 x 600).
   float W = 0, H = 0;

@@ -13,9 +13,10 @@ In three fresh pages of WEBDIR (a static server, Chromium and the page from test
    from the start of its frame to the picture on the canvas;
 2. scene 3's counted frames played on the page's own clock, as a user's page plays them: frames
    shown per second, from the animation frames that showed them;
-3. the page as a user meets it: a click, and the time from the click event to the first frame
-   on the canvas (start-up runs inside the click, so that sound may start), then a few seconds of
-   the opening with sound.
+3. the page as a user meets it: once it is loaded (and has done the start-up work nobody sees), a
+   click, and the time from the click event to the first frame on the canvas (what is left of
+   start-up runs inside the click, so that sound may start), then a few seconds of the opening
+   with sound.
 
 Prints "page ..." lines, then a table with the goals. Needs Debian's python3-websockets and
 chromium (scripts/web-setup.sh). Timing figures belong to make bench, never to a test.
@@ -81,9 +82,10 @@ def wait_ready(s):
                                  "typeof Module._intro_bench === 'function')"), 60, "the module to be ready")
 
 
-def run_plan(s, plan, real_time, timeout):
+def run_plan(s, plan, real_time, timeout, on_first_counted=None):
     """Runs intro_bench with `plan` in a loaded page: the frames [[stretch, frame, start, work]], the
-    animation frames' times and the time of every putImageData on the canvas, all in ms."""
+    animation frames' times and the time of every putImageData on the canvas, all in ms.
+    on_first_counted() is called once the first counted frame is in, within a tenth of a second."""
     wait_ready(s)
     s.evaluate("""(() => {
       const r = {frames: [], animationFrames: [], puts: [], done: null};
@@ -113,6 +115,9 @@ def run_plan(s, plan, real_time, timeout):
         state = s.evaluate("[introBench.done, introBench.frames.length]")
         metrics = {m["name"]: m["value"] for m in s.cdp.call("Performance.getMetrics")["metrics"]}
         samples.append((state[1], metrics.get("ThreadTime", 0.0) * 1000, metrics.get("ProcessTime", 0.0) * 1000))
+        if on_first_counted and state[1] > 0:
+            on_first_counted()
+            on_first_counted = None
         if state[0] is not None:
             done = state
             break
@@ -139,7 +144,7 @@ def cpu_per_frame(samples, first, end):
 def measure_parts(web, native, warm_up):
     plan = [[native[p][1] - warm_up, warm_up, native[p][0]] for p in PARTS]
     with cdp.Session(web) as s:
-        s.open("index.html")
+        s.open("index.html?bench")
         frames, _, puts, samples = run_plan(s, plan, False, timeout=1200)
         errors = s.console_errors()
     work = {p: [f[3] for f in frames if f[0] == i] for i, p in enumerate(PARTS)}
@@ -156,7 +161,7 @@ def measure_parts(web, native, warm_up):
 def measure_real_time(web, native, warm_up, part, count):
     first = native[part][1]
     with cdp.Session(web) as s:
-        s.open("index.html")
+        s.open("index.html?bench")
         frames, animation, _, _ = run_plan(s, [[first - warm_up, warm_up, count]], True, timeout=600)
     starts = [f[2] for f in frames]
     if len(starts) < 2:

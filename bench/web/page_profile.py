@@ -26,12 +26,14 @@ def main(argv):
     parser.add_argument("--top", type=int, default=25)
     args = parser.parse_args(argv)
     with cdp.Session(args.web) as s:
-        s.open("index.html")
+        s.open("index.html?bench")
         page_bench.wait_ready(s)
         s.cdp.call("Profiler.enable")
         s.cdp.call("Profiler.setSamplingInterval", interval=200)
-        s.cdp.call("Profiler.start")
-        page_bench.run_plan(s, [[args.first - 10, 10, args.frames]], False, timeout=600)
+        # From the first counted frame on: the frames skipped on the way there run the intro's logic
+        # only, thousands of them, and would swamp the profile.
+        page_bench.run_plan(s, [[args.first - 10, 10, args.frames]], False, timeout=600,
+                            on_first_counted=lambda: s.cdp.call("Profiler.start"))
         profile = s.cdp.call("Profiler.stop", timeout=120)["profile"]
     nodes = {n["id"]: n for n in profile["nodes"]}
     counts = collections.Counter(profile["samples"])

@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 #include "gfx/pixmap.h"
 
@@ -117,6 +120,17 @@ inline __m128i Lerp4(__m128i a, __m128i b, const Weights4& w) {
   return _mm_packus_epi16(lo, hi);
 }
 
+// Four floats truncated toward zero. Every caller clamps them well inside the 32-bit range first,
+// where WebAssembly's saturating conversion gives the same integers as the SSE2 instruction; the
+// browser build's SSE2 header spells that instruction as four scalar conversions.
+inline __m128i Truncate4(__m128 v) {
+#if defined(__wasm_simd128__)
+  return wasm_i32x4_trunc_sat_f32x4(v128_t(v));
+#else
+  return _mm_cvttps_epi32(v);
+#endif
+}
+
 // start + step * i for four pixels (their i in the lanes), as the scalar code rounds it.
 inline __m128 At4(__m128 start, __m128 step, __m128i i) { return _mm_add_ps(start, _mm_mul_ps(step, _mm_cvtepi32_ps(i))); }
 inline __m128i FirstFour() { return _mm_setr_epi32(0, 1, 2, 3); }
@@ -126,7 +140,7 @@ inline __m128i FirstFour() { return _mm_setr_epi32(0, 1, 2, 3); }
 inline __m128i FixedTexel4(__m128 t) {
   __m128 scaled = _mm_sub_ps(_mm_mul_ps(t, _mm_set1_ps(256.0f)), _mm_set1_ps(128.0f));
   scaled = _mm_min_ps(_mm_max_ps(scaled, _mm_set1_ps(-1.0e9f)), _mm_set1_ps(1.0e9f));
-  const __m128i i = _mm_cvttps_epi32(scaled);
+  const __m128i i = Truncate4(scaled);
   return _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(scaled, _mm_cvtepi32_ps(i))));
 }
 
@@ -243,7 +257,7 @@ void SampleRow(const Texture& texture, const TexelMapping& map, int32_t row, int
       for (__m128i lanes = FirstFour(); i + 4 <= count; i += 4, lanes = _mm_add_epi32(lanes, four)) {
         const __m128 t = _mm_min_ps(_mm_max_ps(At4(start, step, lanes), _mm_setzero_ps()), limit);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                         Gather4(texels, _mm_sub_epi32(_mm_cvttps_epi32(t), lo4)));
+                         Gather4(texels, _mm_sub_epi32(Truncate4(t), lo4)));
       }
 #endif
       for (; i < count; ++i) out[i] = texels[std::min(ClampIndex(at(u0, du, i), w), lastX) - lo];

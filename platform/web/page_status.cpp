@@ -25,6 +25,13 @@ bool PageAudioRunning() {
   }) != 0;
 }
 
+void ResumePageAudio() {
+  EM_ASM({
+    const sdl = Module["SDL2"];
+    if (sdl && sdl.audioContext && sdl.audioContext.state === "suspended") sdl.audioContext.resume();
+  });
+}
+
 void ReportPageState(PageState state, const std::string& error) {
   const bool sound = state == PageState::Playing && PageAudioRunning();
   // clang-format off

@@ -14,3 +14,6 @@ void SetPageFrame(int64_t frame);
 void ReportPageState(PageState state, const std::string& error = "");
 // Whether the browser runs the audio context behind SDL's audio device.
 bool PageAudioRunning();
+// Asks the browser to run that context. A context made before the user's first gesture waits
+// suspended, and the browser lets it run only from inside a gesture: call this there.
+void ResumePageAudio();

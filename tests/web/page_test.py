@@ -101,9 +101,16 @@ def check_frame_rules(samples, what):
 def start_playing(session):
     """Loads the page, checks it waits quietly, clicks, and waits for the first frames."""
     session.open("index.html")
+    # The module's start-up work runs before the click, and none of it may show or sound.
+    cdp._wait(lambda: session.evaluate("!!(window.Module && Module.calledRun)"), FRAMES_PATIENCE,
+              "the module to load")
     status = session.status()
-    if status is None or status["state"] != "waiting":
-        raise Failure(f"expected state waiting after loading, got {json.dumps(status)}")
+    if status is None or status != {"state": "waiting", "frame": 0, "sound": "silent", "error": ""}:
+        raise Failure(f"expected a waiting, silent page at frame 0 after loading, got {json.dumps(status)}")
+    _, _, rgba = session.canvas_pixels()
+    lit = sum(1 for i in range(0, len(rgba), 4) if rgba[i] or rgba[i + 1] or rgba[i + 2])
+    if lit:
+        raise Failure(f"the canvas shows {lit} pixels that are not black before the click")
     if "click or press a key to start" not in session.page_text():
         raise Failure(f"the waiting page does not ask for a click or key: {session.page_text()!r}")
     session.assert_no_console_errors()
