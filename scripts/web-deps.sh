@@ -41,7 +41,7 @@ unset EM_CACHE
 dev_packages=(libsdl2-dev zlib1g-dev libpng-dev libogg-dev libvorbis-dev)
 source_packages_of sources "${dev_packages[@]}"
 # Raise when the way the libraries are built changes, so that the prefix is built afresh.
-recipe=2
+recipe=3
 key=$(
   printf '%s\n' "${sources[@]}"
   emcc --version | head -1
@@ -91,12 +91,14 @@ autotools_build() { # name source-dir configure-options...
 sdl2() {
   local seed_args=()
   [ -f "$seed" ] && seed_args=(-C "$seed")
-  # The page uses SDL's video (the canvas, keys, the mouse), its audio and its timers only. The
-  # subsystems left out would be linked in all the same, through SDL's tables of drivers: the
-  # renderers, the game controllers' database, haptics, sensors and the rest.
+  # The page uses SDL's emscripten video (the canvas, keys, the mouse, no GL), its Web Audio and its
+  # timers only. What is left out would be linked in all the same, through SDL's tables of drivers
+  # and the window's GL functions: the renderers, WebGL (and emscripten's JavaScript for it), the
+  # offscreen and dummy drivers, the game controllers' database, haptics, sensors and the rest.
   cmake_build sdl2 "$(srcdir libsdl2)" "${seed_args[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_PTHREADS=OFF -DSDL_RENDER=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF \
-    -DSDL_POWER=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF
+    -DSDL_PTHREADS=OFF -DSDL_RENDER=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_OFFSCREEN=OFF \
+    -DSDL_DUMMYVIDEO=OFF -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF \
+    -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF
   if [ ${#seed_args[@]} -eq 0 ]; then
     # The check results, less those about threads, which stay checked afresh.
     {
