@@ -65,10 +65,14 @@ std::shared_ptr<SdlAudioOutput> SdlAudioOutput::Open(bool acceptStandIns) {
   want.freq = kHertz;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  // 16384 frames, 372 ms: the device keeps about that much mixed ahead (PulseAudio, for one,
-  // splits it between its own latency and the stream's buffer), enough to ride out a busy
-  // machine; 1024 frames let the sound server run dry under load, and 8192 still did now and
-  // then. The track is not tied to the pictures, so the latency costs nothing.
+  // The device keeps about a period mixed ahead. PulseAudio asks for half of it at a time (its
+  // own latency, which a null sink or a sound card's pointer plays on from whether the stream
+  // has data or not) and keeps the other half, plus 40 ms, in the stream's buffer; a stream
+  // found short is a gap in the sound, even when the data comes a moment later. So a stall of
+  // our audio thread or of the server's protocol thread of more than about half a period is
+  // heard: with 16384 frames, stalls of 150 ms on a loaded machine were, as 87 ms of silence;
+  // with 32768 (743 ms), stalls of over 400 ms are not. 1024 frames let the server run dry at
+  // once. The track is not tied to the pictures, so the latency costs nothing.
   want.samples = kPeriodFrames;
   want.callback = &SdlAudioOutput::Callback;
   // The output object is made before the device so that the callback has it from the first call;
