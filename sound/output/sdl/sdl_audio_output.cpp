@@ -65,14 +65,15 @@ std::shared_ptr<SdlAudioOutput> SdlAudioOutput::Open(bool acceptStandIns) {
   want.freq = kHertz;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  // The device keeps about a period mixed ahead. PulseAudio asks for half of it at a time (its
-  // own latency, which a null sink or a sound card's pointer plays on from whether the stream
-  // has data or not) and keeps the other half, plus 40 ms, in the stream's buffer; a stream
-  // found short is a gap in the sound, even when the data comes a moment later. So a stall of
-  // our audio thread or of the server's protocol thread of more than about half a period is
-  // heard: with 16384 frames, stalls of 150 ms on a loaded machine were, as 87 ms of silence;
-  // with 32768 (743 ms), stalls of over 400 ms are not. 1024 frames let the server run dry at
-  // once. The track is not tied to the pictures, so the latency costs nothing.
+  // PulseAudio splits a period in two: half is the sink's latency (a null sink takes that much
+  // from the stream in one piece each time its clock has played the last), the other half, plus
+  // 40 ms, stays queued in the stream. The queue must be refilled before the sink takes its next
+  // piece, or the sink plays silence there (taken back only in part when the data comes late).
+  // So a stall of our audio thread, or of the server's protocol thread, of more than about half
+  // a period is heard: with 16384 frames a 200 ms stall of the intro came out as 86 ms of
+  // silence and one of the server as 166 ms; with 32768 (743 ms) stalls of 400 ms of the intro
+  // and 300 ms of the server are not heard. The track is not tied to the pictures, so the
+  // latency costs nothing.
   want.samples = kPeriodFrames;
   want.callback = &SdlAudioOutput::Callback;
   // The output object is made before the device so that the callback has it from the first call;
