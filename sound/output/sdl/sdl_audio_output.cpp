@@ -65,14 +65,14 @@ std::shared_ptr<SdlAudioOutput> SdlAudioOutput::Open(bool acceptStandIns) {
   want.freq = kHertz;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  // PulseAudio splits a period in two: half is the sink's latency (a null sink takes that much
-  // from the stream in one piece each time its clock has played the last), the other half, plus
-  // 40 ms, stays queued in the stream. The queue must be refilled before the sink takes its next
-  // piece, or the sink plays silence there (taken back only in part when the data comes late).
-  // So a stall of our audio thread, or of the server's protocol thread, of more than about half
-  // a period is heard: with 16384 frames a 200 ms stall of the intro came out as 86 ms of
-  // silence and one of the server as 166 ms; with 32768 (743 ms) stalls of 400 ms of the intro
-  // and 300 ms of the server are not heard. The track is not tied to the pictures, so the
+  // PulseAudio splits a period in two: the sink's latency (half, less 20 ms), which a null sink
+  // takes from the stream in one piece each time its clock has played the last, and the rest,
+  // queued in the stream. After each piece 40 ms stay queued; the rest must be refilled before
+  // the next piece, or the sink plays silence there (taken back only in part when the data comes
+  // late). So a stall of our audio thread, or of the server's protocol thread, of more than
+  // about half a period is heard: with 16384 frames a 200 ms stall of the intro came out as 86
+  // ms of silence and one of the server as 166 ms; with 32768 (743 ms) stalls of 400 ms of the
+  // intro and 300 ms of the server are not heard. The track is not tied to the pictures, so the
   // latency costs nothing.
   want.samples = kPeriodFrames;
   want.callback = &SdlAudioOutput::Callback;
