@@ -213,7 +213,7 @@ start_sound_server() {
     pulseaudio)
       need_tools pulseaudio
       # -n: no default script; as root it warns that it is meant for --system, and runs all the same.
-      pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr --log-level=debug \
+      pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr --log-level=debug --log-time=1 \
         -L "module-native-protocol-unix socket=$work/sound/pulse/native auth-anonymous=1" \
         -L "module-null-sink sink_name=$sink rate=44100 format=s16le channels=2" 2>"$work/sound.err" &
       e2e_pids+=($!)

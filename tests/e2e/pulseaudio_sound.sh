@@ -50,8 +50,10 @@ stop_background
 [ -s "$work/run.err" ] && { echo "intro said:"; cat "$work/run.err"; }
 
 if ! "$align" "$work/heard.raw" "$seconds"; then
-  # What the server saw of the stream running dry (its first one is the start).
-  grep -i "underrun" "$work/sound.err" >&2
+  # What the server saw of the stream running dry (its first one is the start), and how much it
+  # could take back; PulseAudio stamps each line with its seconds since it started and since the
+  # line before.
+  grep -i -E "underrun|rewound" "$work/sound.err" >&2
   fail "the sound heard is not the track"
 fi
 exit 0

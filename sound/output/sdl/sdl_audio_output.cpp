@@ -65,10 +65,15 @@ std::shared_ptr<SdlAudioOutput> SdlAudioOutput::Open(bool acceptStandIns) {
   want.freq = kHertz;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  // 16384 frames, 372 ms: the device keeps about that much mixed ahead (PulseAudio, for one,
-  // splits it between its own latency and the stream's buffer), enough to ride out a busy
-  // machine; 1024 frames let the sound server run dry under load, and 8192 still did now and
-  // then. The track is not tied to the pictures, so the latency costs nothing.
+  // PulseAudio splits a period in two: the sink's latency (half, less 20 ms), which a null sink
+  // takes from the stream in one piece each time its clock has played the last, and the rest,
+  // queued in the stream. After each piece 40 ms stay queued; the rest must be refilled before
+  // the next piece, or the sink plays silence there (taken back only in part when the data comes
+  // late). So a stall of our audio thread, or of the server's protocol thread, of more than
+  // about half a period is heard: with 16384 frames a 200 ms stall of the intro came out as 86
+  // ms of silence and one of the server as 166 ms; with 32768 (743 ms) stalls of 400 ms of the
+  // intro and 300 ms of the server are not heard. The track is not tied to the pictures, so the
+  // latency costs nothing.
   want.samples = kPeriodFrames;
   want.callback = &SdlAudioOutput::Callback;
   // The output object is made before the device so that the callback has it from the first call;

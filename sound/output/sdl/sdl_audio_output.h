@@ -12,8 +12,13 @@ class SdlAudioOutput : public AudioOutput {
   // `acceptStandIns` (for tests of this back end on machines without sound).
   static std::shared_ptr<SdlAudioOutput> Open(bool acceptStandIns = false);
 
-  // Frames SDL asks the callback for at a time, and about what the device buffers.
+  // Frames SDL asks the callback for at a time, and about what the device buffers (743 ms on
+  // the desktop). A browser's audio processor takes at most 16384 frames a call.
+#ifdef __EMSCRIPTEN__
   static constexpr int kPeriodFrames = 16384;
+#else
+  static constexpr int kPeriodFrames = 32768;
+#endif
 
   explicit SdlAudioOutput(uint32_t device) : _device(device) {}
   ~SdlAudioOutput() override;
