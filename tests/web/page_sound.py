@@ -19,7 +19,7 @@ import cdp  # noqa: E402
 BYTES_PER_SECOND = 44100 * 4
 # The browser's own output stream to the sound server: by default 512 frames (11.6 ms) a period,
 # which runs dry on a loaded machine (gaps of 512 frames and multiples; between them the page's
-# sound is the track). Periods of 16 384 frames, the intro's own buffer on the desktop, keep the
+# sound is the track). Periods of 16 384 frames, the page's own device period, keep the
 # machine's load out of what is checked here: the page's sound.
 BROWSER_FLAGS = ["--audio-buffer-size=16384"]
 
