@@ -14,8 +14,29 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 // Windows' C runtime and the browser build's rounds these differently from Linux's, by a unit in
 // the last place or by far more next to multiples of pi (sin 180 degrees); the effects must draw
 // the same everywhere.
-double SinDegrees(double angle) { return RoundedSin(angle * kRadiansPerDegree); }
-double CosDegrees(double angle) { return RoundedCos(angle * kRadiansPerDegree); }
+//
+// The effects take the sine and cosine of the same whole degrees frame after frame (a ring's i
+// degrees, a line's 2 i and 4 i), and these are what the page spends most of its frame logic on:
+// they are kept once computed. 0 marks one not computed yet: no whole degree but 0 has a sine or
+// a cosine of 0 (pi is irrational), and 0 itself, whose sine keeps its sign, is not kept. The
+// frames' logic runs on one thread.
+namespace {
+constexpr int kKeptDegrees = 4096;  // |angle| below it
+
+template <double (*Rounded)(double)>
+double KeptOrComputed(double angle) {
+  static double kept[2 * kKeptDegrees];
+  if (angle != 0 && std::fabs(angle) < kKeptDegrees && angle == std::trunc(angle)) {
+    double& value = kept[static_cast<int>(angle) + kKeptDegrees];
+    if (value == 0) value = Rounded(angle * kRadiansPerDegree);
+    return value;
+  }
+  return Rounded(angle * kRadiansPerDegree);
+}
+}  // namespace
+
+double SinDegrees(double angle) { return KeptOrComputed<RoundedSin>(angle); }
+double CosDegrees(double angle) { return KeptOrComputed<RoundedCos>(angle); }
 double AtanDegrees(double x) { return RoundedAtan(x) * kDegreesPerRadian; }
 #else
 double SinDegrees(double angle) { return std::sin(angle * kRadiansPerDegree); }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -115,6 +116,27 @@ TEST(RoundedMath, NearestDoubleWhereLinuxIsOneUnitOff) {
   EXPECT_EQ(RoundedCos(0.0), 1.0);
   EXPECT_TRUE(std::isnan(RoundedSin(std::nan(""))));
   EXPECT_EQ(RoundedAtan(1e300), 0x1.921fb54442d18p+0);
+}
+
+// Whole degrees are kept once computed where the sines come from RoundedSin: the first and every
+// later call give the computed bits, on both sides of the kept range and for both zeros.
+TEST(RoundedMath, WholeDegreesGiveTheSameBitsEveryTime) {
+  constexpr double kRadiansPerDegree = 0.017453292519943295;
+#if defined(_WIN32)
+  const auto sine = RoundedSin, cosine = RoundedCos;
+#else
+  const auto sine = [](double x) { return std::sin(x); };
+  const auto cosine = [](double x) { return std::cos(x); };
+#endif
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int k = -4200; k <= 4200; k += (k > -4090 && k < 4090 && std::abs(k) > 10) ? 7 : 1) {
+      ASSERT_EQ(SinDegrees(k), sine(k * kRadiansPerDegree)) << "sin " << k << " pass " << pass;
+      ASSERT_EQ(CosDegrees(k), cosine(k * kRadiansPerDegree)) << "cos " << k << " pass " << pass;
+    }
+    EXPECT_FALSE(std::signbit(SinDegrees(0.0)));
+    EXPECT_TRUE(std::signbit(SinDegrees(-0.0)));
+    EXPECT_EQ(CosDegrees(-0.0), 1.0);
+  }
 }
 
 #ifndef _WIN32
