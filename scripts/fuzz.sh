@@ -139,13 +139,20 @@ for t in "${targets[@]}"; do
   fi
   kind=${t#fuzz_}
   mkdir -p "$out/corpus/$kind"
-  case $kind in png) max_len=65536 ;; *) max_len=32768 ;; esac
-  # Leaks are checked (but for the library leak named in scripts/lsan.supp); an allocation
-  # above 512 MB from one input counts as a finding.
+  # Inputs up to 64 KB (PNG; all but one of the intro's pictures fit whole) and 32 KB (Ogg; a
+  # few pages of music). One allocation above the limit counts as a finding: fuzz_png registers
+  # its loader for at most 1 M pixels (4 MB of RGBA, plus libpng's own 8 MB cap on one chunk), so
+  # 64 MB is far beyond anything a PNG input may ask for; decoded Ogg sound grows with the
+  # packets an input holds, so 512 MB there.
+  case $kind in
+    png) max_len=65536 malloc_limit=64 ;;
+    *) max_len=32768 malloc_limit=512 ;;
+  esac
+  # Leaks are checked (but for the library leak named in scripts/lsan.supp).
   LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$out/$t" "$out/corpus/$kind" "$out/seeds/$kind" -max_total_time="$seconds" -max_len="$max_len" \
-    -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=1 \
+    -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb="$malloc_limit" -print_final_stats=1 \
     -artifact_prefix="$out/findings/$t-" >"$log" 2>&1 || status=1
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
   edges=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || echo "?")

@@ -12,7 +12,7 @@
 
 namespace {
 
-// Larger pictures are refused before libpng allocates their rows (at most 256 MB of RGBA).
+// Longer sides are refused before libpng allocates their rows.
 constexpr png_uint_32 kMaxSide = 8192;
 
 // What the read callback needs; lives in the C++ frame that outlasts every libpng call.
@@ -84,9 +84,10 @@ struct StreamCloser {
 };
 
 // The pixmap the decoded rows go to (all 8 bits per sample after the transforms), or null.
-std::shared_ptr<TPixmap> PixmapFor(png_structp png, png_infop info) {
+std::shared_ptr<TPixmap> PixmapFor(png_structp png, png_infop info, int64_t maxPixels) {
   const auto width = static_cast<int32_t>(png_get_image_width(png, info));
   const auto height = static_cast<int32_t>(png_get_image_height(png, info));
+  if (int64_t{width} * height > maxPixels) return nullptr;
   if (png_get_bit_depth(png, info) != 8) return nullptr;
   int32_t format;
   switch (png_get_color_type(png, info)) {
@@ -103,7 +104,7 @@ std::shared_ptr<TPixmap> PixmapFor(png_structp png, png_infop info) {
 
 }  // namespace
 
-std::shared_ptr<TPixmap> DecodePngPixmap(const Url& url) {
+std::shared_ptr<TPixmap> DecodePngPixmap(const Url& url, int64_t maxPixels) {
   std::shared_ptr<TStream> stream = OpenReadStream(url);
   if (!stream) return nullptr;
   StreamCloser closer{*stream};
@@ -129,7 +130,7 @@ std::shared_ptr<TPixmap> DecodePngPixmap(const Url& url) {
   std::shared_ptr<TPixmap> pixmap;
   std::vector<png_bytep> rows;
   try {
-    pixmap = PixmapFor(structs.png, structs.info);
+    pixmap = PixmapFor(structs.png, structs.info, maxPixels);
     if (!pixmap) return nullptr;
     rows.resize(static_cast<size_t>(pixmap->height));
     for (int32_t y = 0; y < pixmap->height; ++y) rows[static_cast<size_t>(y)] = pixmap->PixelPtr(0, y);
