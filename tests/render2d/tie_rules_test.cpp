@@ -50,6 +50,30 @@ TEST_P(TieRules, AWidthOfZeroOrLessLeavesTheWidthAsItWas) {
   }
 }
 
+// A rectangle reaching far beyond the frame on both sides covers the frame's whole width. The CPU
+// driver clips such polygons in double; llvmpipe agrees up to vertices 10^9 pixels out, and
+// beyond that loses half the rectangle or all of it, so the farthest case is the CPU driver's only.
+TEST_P(TieRules, ARectangleFarBeyondBothSidesCoversTheWholeWidth) {
+  const struct {
+    float far;
+    float scaleX;
+    bool glToo;
+  } cases[] = {{1e6f, 1.0f, true}, {1e9f, 1.0f, true}, {1e9f, -1.4375f, true}, {1e10f, 1.0f, false},
+               {1e10f, -1.4375f, false}};
+  for (const auto& c : cases) {
+    if (!c.glToo && GetParam() == Render2DChoice::OpenGL) continue;
+    ClearFrame();
+    SetDrawScale(c.scaleX, 1.0f);
+    // Mirrored, the width runs from the left end back across the frame.
+    if (c.scaleX < 0)
+      FillRect(-c.far, 20.0f, -c.far, 20.0f);
+    else
+      FillRect(-c.far, 20.0f, 2 * c.far, 20.0f);
+    SetDrawScale(1.0f, 1.0f);
+    EXPECT_EQ(Read().Extent(IsWhite), (Box{0, 20, kWidth, 40})) << c.far << " scaled by " << c.scaleX;
+  }
+}
+
 INSTANTIATE_FOR_BOTH_DRIVERS(TieRules);
 
 }  // namespace
