@@ -135,6 +135,9 @@ for t in "${targets[@]}"; do
       --findings "$out/findings" >"$log" 2>&1 || status=1
     after=$(ls "$out/findings" | wc -l)
     summary+=("$(tail -1 "$log"), seed $seed, $(((after - before) / 2)) new findings")
+    # The frames kept, sorted into the kinds of difference docs/RELIABILITY.md describes.
+    python3 tests/fuzz/sort_findings.py "$log" >"$out/logs/draw_diff-sorted.txt"
+    summary+=("draw_diff's findings by kind: $out/logs/draw_diff-sorted.txt")
     continue
   fi
   kind=${t#fuzz_}
