@@ -19,7 +19,8 @@ def frames(path):
         if start:
             if frame:
                 yield frame
-            frame = {"frame": int(start[1]), "seed": int(start[2]), "largest": 0, "pixels": 0, "apart": [], "calls": []}
+            frame = {"frame": int(start[1]), "seed": int(start[2]), "largest": 0, "tolerance": 0, "pixels": 0,
+                     "apart": [], "calls": []}
             continue
         if frame is None:
             continue
@@ -27,9 +28,9 @@ def frames(path):
             yield frame
             frame = None
             continue
-        difference = re.match(r"difference (\d+) \(tolerance -?\d+\) on (\d+) pixels", line)
+        difference = re.match(r"difference (\d+) \(tolerance (-?\d+)\) on (\d+) pixels", line)
         if difference:
-            frame["largest"], frame["pixels"] = int(difference[1]), int(difference[2])
+            frame["largest"], frame["tolerance"], frame["pixels"] = map(int, difference.groups())
         elif line.startswith("  ("):
             frame["apart"].append(line.strip())
         elif line and not line.startswith("//"):
@@ -46,7 +47,8 @@ def kind(frame):
     names = {re.match(r"\w+", c)[0] for c in frame["calls"]}
     values = [abs(v) for c in frame["calls"] for v in numbers(c.split("(", 1)[1] if "(" in c else "")]
     if "DrawImageFrame" in names:
-        return "image frame: a texel across a boundary or a quad's edge pixel"
+        sampling = "filtered" if frame["tolerance"] > 0 else "nearest"
+        return f"image frame, {sampling}: a texel across a boundary or a quad's edge pixel"
     if any(v >= FAR for v in values):
         return "vertices 10^9 pixels or more beyond the frame"
     if "DrawLineSegment" in names:
