@@ -151,12 +151,29 @@ for t in "${targets[@]}"; do
     png) max_len=65536 malloc_limit=64 ;;
     *) max_len=32768 malloc_limit=512 ;;
   esac
-  # Leaks are checked (but for the library leak named in scripts/lsan.supp).
-  LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
-  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    "$out/$t" "$out/corpus/$kind" "$out/seeds/$kind" -max_total_time="$seconds" -max_len="$max_len" \
-    -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb="$malloc_limit" -print_final_stats=1 \
-    -artifact_prefix="$out/findings/$t-" >"$log" 2>&1 || status=1
+  # Leaks are checked (but for the library leak named in scripts/lsan.supp). libFuzzer scans the
+  # whole heap after every input that leaves a block behind, and libvorbisfile's own leak (see
+  # lsan.supp) does so for a good part of the Ogg corpus: a scan each took 0.3 s, and the target ran
+  # 65 inputs a second. So fuzz_ogg runs without the scan, and afterwards every input of its corpus
+  # (each new path it found) runs once more with it.
+  leaks=1
+  [ "$kind" = ogg ] && leaks=0
+  fuzz() {
+    LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      "$out/$t" -max_len="$max_len" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb="$malloc_limit" \
+      -artifact_prefix="$out/findings/$t-" "$@"
+  }
+  fuzz "$out/corpus/$kind" "$out/seeds/$kind" -max_total_time="$seconds" -detect_leaks="$leaks" \
+    -print_final_stats=1 >"$log" 2>&1 || status=1
+  if [ "$leaks" = 0 ]; then
+    if fuzz -runs=0 -detect_leaks=1 "$out/corpus/$kind" >"$out/logs/$t-leaks.log" 2>&1; then
+      summary+=("$t: its corpus again with leak checks: nothing found")
+    else
+      status=1
+      summary+=("$t: its corpus again with leak checks: a finding (report in $out/logs/$t-leaks.log)")
+    fi
+  fi
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
   edges=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || echo "?")
   after=$(ls "$out/findings" | wc -l)
