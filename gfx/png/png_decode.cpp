@@ -50,6 +50,10 @@ __attribute__((noinline)) bool ReadHeader(png_structp png, png_infop info) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_sig_bytes(png, 8);
   png_set_user_limits(png, kMaxSide, kMaxSide);
+  // Only the chunks that make the pixels are read (IHDR, PLTE, tRNS, IDAT, IEND); every other
+  // one is skipped unread. libpng reserves a chunk's announced length before reading it, so an
+  // ancillary chunk of 120 bytes announcing 256 MB would otherwise reserve 256 MB.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(png, info);
   const png_byte colorType = png_get_color_type(png, info);
   const bool greyWithAlpha = colorType == PNG_COLOR_TYPE_GRAY_ALPHA ||
