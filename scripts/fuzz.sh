@@ -144,9 +144,10 @@ for t in "${targets[@]}"; do
   mkdir -p "$out/corpus/$kind"
   # Inputs up to 64 KB (PNG; all but one of the intro's pictures fit whole) and 32 KB (Ogg; a
   # few pages of music). One allocation above the limit counts as a finding: fuzz_png registers
-  # its loader for at most 1 M pixels (4 MB of RGBA, plus libpng's own 8 MB cap on one chunk), so
-  # 64 MB is far beyond anything a PNG input may ask for; decoded Ogg sound grows with the
-  # packets an input holds, so 512 MB there.
+  # its loader for at most 1 M pixels (4 MB of RGBA), and the decoder skips every chunk it does
+  # not need unread, so 64 MB is far beyond anything a PNG input may ask for (an input that
+  # reserves more, as tests/fixtures/fuzz/png/chunk_length_256mb.png once did, is a finding);
+  # decoded Ogg sound grows with the packets an input holds, so 512 MB there.
   case $kind in
     png) max_len=65536 malloc_limit=64 ;;
     *) max_len=32768 malloc_limit=512 ;;
