@@ -154,7 +154,7 @@ for t in "${targets[@]}"; do
   esac
   # Leaks are checked (but for the library leak named in scripts/lsan.supp). libFuzzer scans the
   # whole heap after every input that leaves a block behind, and libvorbisfile's own leak (see
-  # lsan.supp) does so for a good part of the Ogg corpus: a scan each took 0.3 s, and the target ran
+  # lsan.supp) does so for a large share of the Ogg corpus: a scan each took 0.3 s, and the target ran
   # 65 inputs a second. So fuzz_ogg runs without the scan, and afterwards every input of its corpus
   # (each new path it found) runs once more with it.
   leaks=1
