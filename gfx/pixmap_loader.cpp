@@ -5,8 +5,6 @@
 #include <span>
 #include <vector>
 
-#include "gfx/png/png_decode.h"
-
 namespace {
 
 // The loaders of the system, in the order they are tried.
@@ -53,7 +51,7 @@ PixmapLoaderRegistration::~PixmapLoaderRegistration() {
 }
 
 std::shared_ptr<TPixmap> TPixmapLoaderPNG::LoadPixmap(const std::shared_ptr<TStream>& stream) {
-  return DecodePngPixmap(stream);
+  return DecodePngPixmap(stream, _maxPixels);
 }
 
 void StartPngLoader() { Loaders().started = true; }

@@ -6,6 +6,7 @@
 
 #include "assets/stream.h"
 #include "gfx/pixmap.h"
+#include "gfx/png/png_decode.h"
 
 class TPixmapLoader {
  public:
@@ -13,9 +14,16 @@ class TPixmapLoader {
   virtual std::shared_ptr<TPixmap> LoadPixmap(const std::shared_ptr<TStream>& stream) = 0;
 };
 
+// PNG files of at most `maxPixels` pixels; a caller that knows how large its pictures are can
+// register one with a lower limit, so that a file announcing more is refused before its pixels
+// are reserved.
 class TPixmapLoaderPNG : public TPixmapLoader {
  public:
+  explicit TPixmapLoaderPNG(int64_t maxPixels = kPngMaxPixels) : _maxPixels(maxPixels) {}
   std::shared_ptr<TPixmap> LoadPixmap(const std::shared_ptr<TStream>& stream) override;
+
+ private:
+  int64_t _maxPixels;
 };
 
 // Puts a loader of the caller's at the head of the list for as long as this object lives: the

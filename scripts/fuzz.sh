@@ -135,18 +135,46 @@ for t in "${targets[@]}"; do
       --findings "$out/findings" >"$log" 2>&1 || status=1
     after=$(ls "$out/findings" | wc -l)
     summary+=("$(tail -1 "$log"), seed $seed, $(((after - before) / 2)) new findings")
+    # The frames kept, sorted into the kinds of difference docs/RELIABILITY.md describes.
+    python3 tests/fuzz/sort_findings.py "$log" >"$out/logs/draw_diff-sorted.txt"
+    summary+=("draw_diff's findings by kind: $out/logs/draw_diff-sorted.txt")
     continue
   fi
   kind=${t#fuzz_}
   mkdir -p "$out/corpus/$kind"
-  case $kind in png) max_len=65536 ;; *) max_len=32768 ;; esac
-  # Leaks are checked (but for the library leak named in scripts/lsan.supp); an allocation
-  # above 512 MB from one input counts as a finding.
-  LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
-  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    "$out/$t" "$out/corpus/$kind" "$out/seeds/$kind" -max_total_time="$seconds" -max_len="$max_len" \
-    -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=1 \
-    -artifact_prefix="$out/findings/$t-" >"$log" 2>&1 || status=1
+  # Inputs up to 64 KB (PNG; all but one of the intro's pictures fit whole) and 32 KB (Ogg; a
+  # few pages of music). One allocation above the limit counts as a finding: fuzz_png registers
+  # its loader for at most 1 M pixels (4 MB of RGBA), and the decoder skips every chunk it does
+  # not need unread, so 64 MB is far beyond anything a PNG input may ask for (an input that
+  # reserves more, as tests/fixtures/fuzz/png/chunk_length_256mb.png once did, is a finding);
+  # decoded Ogg sound grows with the packets an input holds, so 512 MB there.
+  case $kind in
+    png) max_len=65536 malloc_limit=64 ;;
+    *) max_len=32768 malloc_limit=512 ;;
+  esac
+  # Leaks are checked (but for the library leak named in scripts/lsan.supp). libFuzzer scans the
+  # whole heap after every input that leaves a block behind, and libvorbisfile's own leak (see
+  # lsan.supp) does so for a large share of the Ogg corpus: a scan each took 0.3 s, and the target ran
+  # 65 inputs a second. So fuzz_ogg runs without the scan, and afterwards every input of its corpus
+  # (each new path it found) runs once more with it.
+  leaks=1
+  [ "$kind" = ogg ] && leaks=0
+  fuzz() {
+    LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      "$out/$t" -max_len="$max_len" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb="$malloc_limit" \
+      -artifact_prefix="$out/findings/$t-" "$@"
+  }
+  fuzz "$out/corpus/$kind" "$out/seeds/$kind" -max_total_time="$seconds" -detect_leaks="$leaks" \
+    -print_final_stats=1 >"$log" 2>&1 || status=1
+  if [ "$leaks" = 0 ]; then
+    if fuzz -runs=0 -detect_leaks=1 "$out/corpus/$kind" >"$out/logs/$t-leaks.log" 2>&1; then
+      summary+=("$t: its corpus again with leak checks: nothing found")
+    else
+      status=1
+      summary+=("$t: its corpus again with leak checks: a finding (report in $out/logs/$t-leaks.log)")
+    fi
+  fi
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
   edges=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || echo "?")
   after=$(ls "$out/findings" | wc -l)

@@ -198,6 +198,12 @@ CpuRender2DDriver::WindowPoint CpuRender2DDriver::ToWindow(float x, float y) con
   return {wx, float(height_) - wy};
 }
 
+bool CpuRender2DDriver::InClipVolume(float x, float y) const {
+  const float cx = x * scaleX_ + offsetX_;
+  const float cy = y * scaleY_ + offsetY_;
+  return cx >= -1.0f && cx <= 1.0f && cy >= -1.0f && cy <= 1.0f;
+}
+
 uint32_t CpuRender2DDriver::Color() const { return cpu::PackRgba(paint_.red, paint_.green, paint_.blue, paint_.alpha); }
 
 cpu::Command CpuRender2DDriver::Paint(cpu::Command::Kind kind) const {
@@ -268,6 +274,9 @@ void CpuRender2DDriver::Cls() {
 // pixel puts a point given at a pixel's corner on that pixel's centre, as the GL driver does.
 void CpuRender2DDriver::DrawPoint(DevicePoint point) {
   if (!current_ || clip_.Empty()) return;
+  // GL drops a point whose vertex lies outside the clip volume before it snaps anything, so a
+  // point a hair outside the frame lights nothing even where snapping would put it on the edge.
+  if (!InClipVolume(point.x + 0.5f, point.y + 0.5f)) return;
   const WindowPoint p = ToWindow(point.x + 0.5f, point.y + 0.5f);
   cpu::FixedPoint v;
   if (!Snap(p.x, p.y, height_, v)) return;

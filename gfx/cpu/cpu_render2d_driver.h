@@ -83,6 +83,9 @@ class CpuRender2DDriver : public Render2DDriver, public CpuTextureTarget {
     float x, y;
   };
   WindowPoint ToWindow(float x, float y) const;
+  // Whether a device point lies in GL's clip volume (the whole frame, edges included), as its
+  // clip coordinates are computed before any snapping.
+  bool InClipVolume(float x, float y) const;
   // Records the polygon of `count` points whose window coordinates window(i) gives.
   template <class WindowAt>
   void RecordPolygon(size_t count, const WindowAt& window, cpu::Command command,

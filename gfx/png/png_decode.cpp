@@ -12,7 +12,7 @@
 
 namespace {
 
-// Larger pictures are refused before libpng allocates their rows (at most 256 MB of RGBA).
+// Longer sides are refused before libpng allocates their rows.
 constexpr png_uint_32 kMaxSide = 8192;
 
 // What the read callback needs; lives in the C++ frame that outlasts every libpng call.
@@ -50,6 +50,10 @@ __attribute__((noinline)) bool ReadHeader(png_structp png, png_infop info) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_sig_bytes(png, 8);
   png_set_user_limits(png, kMaxSide, kMaxSide);
+  // Only the chunks that make the pixels are read (IHDR, PLTE, tRNS, IDAT, IEND); every other
+  // one is skipped unread. libpng reserves a chunk's announced length before reading it, so an
+  // ancillary chunk of 120 bytes announcing 256 MB would otherwise reserve 256 MB.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(png, info);
   const png_byte colorType = png_get_color_type(png, info);
   const bool greyWithAlpha = colorType == PNG_COLOR_TYPE_GRAY_ALPHA ||
@@ -84,9 +88,10 @@ struct StreamCloser {
 };
 
 // The pixmap the decoded rows go to (all 8 bits per sample after the transforms), or null.
-std::shared_ptr<TPixmap> PixmapFor(png_structp png, png_infop info) {
+std::shared_ptr<TPixmap> PixmapFor(png_structp png, png_infop info, int64_t maxPixels) {
   const auto width = static_cast<int32_t>(png_get_image_width(png, info));
   const auto height = static_cast<int32_t>(png_get_image_height(png, info));
+  if (int64_t{width} * height > maxPixels) return nullptr;
   if (png_get_bit_depth(png, info) != 8) return nullptr;
   int32_t format;
   switch (png_get_color_type(png, info)) {
@@ -103,7 +108,7 @@ std::shared_ptr<TPixmap> PixmapFor(png_structp png, png_infop info) {
 
 }  // namespace
 
-std::shared_ptr<TPixmap> DecodePngPixmap(const Url& url) {
+std::shared_ptr<TPixmap> DecodePngPixmap(const Url& url, int64_t maxPixels) {
   std::shared_ptr<TStream> stream = OpenReadStream(url);
   if (!stream) return nullptr;
   StreamCloser closer{*stream};
@@ -129,7 +134,7 @@ std::shared_ptr<TPixmap> DecodePngPixmap(const Url& url) {
   std::shared_ptr<TPixmap> pixmap;
   std::vector<png_bytep> rows;
   try {
-    pixmap = PixmapFor(structs.png, structs.info);
+    pixmap = PixmapFor(structs.png, structs.info, maxPixels);
     if (!pixmap) return nullptr;
     rows.resize(static_cast<size_t>(pixmap->height));
     for (int32_t y = 0; y < pixmap->height; ++y) rows[static_cast<size_t>(y)] = pixmap->PixelPtr(0, y);

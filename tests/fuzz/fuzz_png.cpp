@@ -1,6 +1,13 @@
 // Feeds any bytes through the picture loader chain (memory stream -> loader list -> PNG decoder)
 // and checks the result: a sound pixmap or null. Any failure that escapes, any crash, leak or
 // access outside a buffer is a finding.
+//
+// The chain's PNG loader is registered with a limit of kMaxPixels, as a caller that knows its
+// pictures may register one. Without it, a few bytes announcing 8192 x 8192 pixels with enough
+// compressed rows behind them make every run reserve, fault in and read back up to 256 MB under
+// the sanitizer (a second or more each), and the fuzzer spends its time on a few such inputs
+// once they are in the corpus. The limit leaves room for the intro's largest pictures
+// (3840 x 64 and 800 x 300), so those and everything mutated from them still decode whole.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +18,8 @@
 #include "gfx/pixmap_loader.h"
 
 namespace {
+
+constexpr int64_t kMaxPixels = int64_t{1} << 20;
 
 void Fail(const char* what) {
   std::fprintf(stderr, "fuzz_png: %s\n", what);
@@ -38,12 +47,15 @@ void CheckPixmap(const TPixmap& pixmap) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  StartPngLoader();
+  // The only loader in the list: the built-in ones are not started, so nothing unlimited follows.
+  static TPixmapLoaderPNG limited(kMaxPixels);
+  static PixmapLoaderRegistration registration(limited);
   auto stream = TRamStream::Create(data, static_cast<int32_t>(size), 1, 0);
   std::shared_ptr<TPixmap> pixmap = LoadPixmapFromUrl(std::shared_ptr<TStream>(stream));
   // The caller's stream stays usable: the chain closes only its own wrapper.
   if (stream->Pos() < 0 || stream->Pos() > stream->Size()) Fail("stream position out of range");
   if (!pixmap) return 0;
+  if (int64_t{pixmap->width} * pixmap->height > kMaxPixels) Fail("a picture beyond the loader's limit");
   CheckPixmap(*pixmap);
   // What the image layer does next with a small picture: key it and make it RGBA.
   if (int64_t{pixmap->width} * pixmap->height <= 65536) {

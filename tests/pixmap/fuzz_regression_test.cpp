@@ -55,6 +55,9 @@ TEST(PngFuzzRegression, KeptInputsWithAKnownOutcome) {
   const KnownOutcome cases[] = {
       {"side_over_limit.png", 0, 0, 0},
       {"largest_size_no_data.png", 0, 0, 0},
+      // An sCAL chunk announcing 256 MB in a file of 120 bytes: libpng refuses the chunk (the
+      // decoder caps one chunk at 8 MB) instead of reserving it; the file then ends early.
+      {"chunk_length_256mb.png", 0, 0, 0},
       {"cut_inside_data.png", 0, 0, 0},
       {"header_checksum.png", 0, 0, 0},
       {"zero_width.png", 0, 0, 0},

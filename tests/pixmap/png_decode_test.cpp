@@ -236,6 +236,19 @@ TEST_F(PngLoad, DamagedFilesGiveNull) {
   for (const Case& c : cases) EXPECT_EQ(Load(c.name, c.bytes), nullptr) << c.name;
 }
 
+TEST_F(PngLoad, PicturesAboveTheLoadersLimitGiveNull) {
+  const std::vector<uint8_t> file = SmallRgbPng();  // 16 x 16
+  const struct {
+    int64_t maxPixels;
+    bool loads;
+  } cases[] = {{255, false}, {256, true}, {kPngMaxPixels, true}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(DecodePngPixmap(StreamOver(file), c.maxPixels) != nullptr, c.loads) << c.maxPixels;
+    TPixmapLoaderPNG loader(c.maxPixels);
+    EXPECT_EQ(loader.LoadPixmap(StreamOver(file)) != nullptr, c.loads) << c.maxPixels;
+  }
+}
+
 TEST_F(PngLoad, ShortFileIsAStreamFailureForTheChain) {
   const std::vector<uint8_t> good = SmallRgbPng();
   const std::vector<uint8_t> five(good.begin(), good.begin() + 5);

@@ -21,6 +21,9 @@ TEST_P(TieRules, EachTieGoesToTheSideGLGivesIt) {
       {"a point on a pixel's bottom edge lights that pixel", [] { PlotPoint(10.0f, 20.5f); }, {10, 20, 11, 21}},
       {"a point on a corner lights the pixel above and right of it", [] { PlotPoint(10.5f, 20.5f); },
        {11, 20, 12, 21}},
+      {"a point a hair left of the frame lights nothing", [] { PlotPoint(-0.5f - 1.0f / 512, 20.0f); }, {}},
+      {"a point a hair below the frame lights nothing", [] { PlotPoint(20.0f, kHeight - 0.5f + 1.0f / 1024); }, {}},
+      {"a point on the frame's left edge lights its first column", [] { PlotPoint(-0.5f, 20.0f); }, {0, 20, 1, 21}},
       {"a rectangle whose top and bottom lie on row centres keeps its bottom row",
        [] { FillRect(10.0f, 20.5f, 5.0f, 5.0f); }, {10, 21, 15, 26}},
       {"a rectangle whose sides lie on column centres keeps its left column",
@@ -47,6 +50,30 @@ TEST_P(TieRules, AWidthOfZeroOrLessLeavesTheWidthAsItWas) {
     SetDrawLineWidth(refused);
     DrawLineSegment(10, 30, 40, 30, 0);
     EXPECT_EQ(Read().Extent(IsWhite), wide) << "width " << refused;
+  }
+}
+
+// A rectangle reaching far beyond the frame on both sides covers the frame's whole width. The CPU
+// driver clips such polygons in double; llvmpipe agrees up to vertices 10^9 pixels out, and
+// beyond that loses half the rectangle or all of it, so the farthest case is the CPU driver's only.
+TEST_P(TieRules, ARectangleFarBeyondBothSidesCoversTheWholeWidth) {
+  const struct {
+    float far;
+    float scaleX;
+    bool glToo;
+  } cases[] = {{1e6f, 1.0f, true}, {1e9f, 1.0f, true}, {1e9f, -1.4375f, true}, {1e10f, 1.0f, false},
+               {1e10f, -1.4375f, false}};
+  for (const auto& c : cases) {
+    if (!c.glToo && GetParam() == Render2DChoice::OpenGL) continue;
+    ClearFrame();
+    SetDrawScale(c.scaleX, 1.0f);
+    // Mirrored, the width runs from the left end back across the frame.
+    if (c.scaleX < 0)
+      FillRect(-c.far, 20.0f, -c.far, 20.0f);
+    else
+      FillRect(-c.far, 20.0f, 2 * c.far, 20.0f);
+    SetDrawScale(1.0f, 1.0f);
+    EXPECT_EQ(Read().Extent(IsWhite), (Box{0, 20, kWidth, 40})) << c.far << " scaled by " << c.scaleX;
   }
 }
 
