@@ -8,7 +8,7 @@
 # From its first sound to its last the recording must be the decoded track (audio_align
 # --correlation: the browser's float audio may round the samples again): at the lag that fits best,
 # no gap, correlation at least 0.99 over the whole and over every second. The browser's own output
-# period is as long as the intro's buffer on the desktop (page_sound.py says why).
+# period is as long as the page's own device period (page_sound.py says why).
 # Exit 77 (skipped) where the page is not built or a tool or the sound server cannot run.
 set -u
 source "$(dirname "$0")/../e2e/e2e_lib.sh"
