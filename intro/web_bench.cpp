@@ -21,7 +21,6 @@
 #include "platform/platform.h"
 #include "platform/web/web_platform.h"
 #include "sound/output/open_audio_output.h"
-#include "support/exit_actions.h"
 
 EM_JS(int, bench_plan_size, (), { return Array.isArray(Module["benchPlan"]) ? Module["benchPlan"].length : 0; });
 EM_JS(double, bench_plan_value, (int stretch, int field), {

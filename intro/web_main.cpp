@@ -16,7 +16,6 @@
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "gfx/render2d_module.h"
 #include "intro/scenes.h"
