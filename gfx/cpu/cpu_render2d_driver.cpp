@@ -187,21 +187,23 @@ void CpuRender2DDriver::SetResolution(float width, float height) {
   offsetY_ = -height / (0.0f - height);
 }
 
+CpuRender2DDriver::ClipPoint CpuRender2DDriver::ToClip(float x, float y) const {
+  return {x * scaleX_ + offsetX_, y * scaleY_ + offsetY_};
+}
+
 CpuRender2DDriver::WindowPoint CpuRender2DDriver::ToWindow(float x, float y) const {
   // Object to clip coordinates, then clip to window coordinates (y up), each step in 32-bit
   // float as the GL pipeline computes it; returned with y down.
-  const float cx = x * scaleX_ + offsetX_;
-  const float cy = y * scaleY_ + offsetY_;
+  const ClipPoint c = ToClip(x, y);
   const float halfW = float(width_) * 0.5f, halfH = float(height_) * 0.5f;
-  const float wx = cx * halfW + halfW;
-  const float wy = cy * halfH + halfH;
+  const float wx = c.x * halfW + halfW;
+  const float wy = c.y * halfH + halfH;
   return {wx, float(height_) - wy};
 }
 
 bool CpuRender2DDriver::InClipVolume(float x, float y) const {
-  const float cx = x * scaleX_ + offsetX_;
-  const float cy = y * scaleY_ + offsetY_;
-  return cx >= -1.0f && cx <= 1.0f && cy >= -1.0f && cy <= 1.0f;
+  const ClipPoint c = ToClip(x, y);
+  return c.x >= -1.0f && c.x <= 1.0f && c.y >= -1.0f && c.y <= 1.0f;
 }
 
 uint32_t CpuRender2DDriver::Color() const { return cpu::PackRgba(paint_.red, paint_.green, paint_.blue, paint_.alpha); }

@@ -78,6 +78,11 @@ class CpuRender2DDriver : public Render2DDriver, public CpuTextureTarget {
   void FailNextFrame(const std::string& why) { failNext_ = why; }
 
  private:
+  // Clip coordinates (the frame from -1 to 1) of a device point, as the GL pipeline computes them.
+  struct ClipPoint {
+    float x, y;
+  };
+  ClipPoint ToClip(float x, float y) const;
   // Window coordinates (pixel edges at whole numbers, y down) of a device point.
   struct WindowPoint {
     float x, y;

@@ -1,7 +1,8 @@
 #pragma once
 // What the intro tells the page around it (web/index.html), which shows it and keeps it in
 // window.intro: the state, the frames run so far, whether sound plays, and for a failure its one
-// line. Reported through Module.introStatus(state, frame, sound, error).
+// line. Reported through Module.introStatus(state, frame, sound, error). And what it asks of the
+// page's audio context.
 #include <cstdint>
 #include <string>
 
