@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/presentation.h"
@@ -17,8 +18,11 @@ namespace {
 constexpr double kFrameMillis = 1000.0 / 60.0;
 constexpr double kEarlyMillis = 4.0;
 
-// The page's canvas through SDL's window surface: RGBA frames are converted into the surface's
-// format (the browser's is BGR888) and put on the canvas at once.
+// The page's canvas through SDL's window surface. Its pixels are 32-bit BGR888, which in
+// WebAssembly's little-endian memory are the bytes R, G, B and one unused: the RGBA frame's own
+// order, so a frame is copied row by row (SDL sets the canvas's alpha itself when it shows it).
+// The copy is ours rather than SDL_ConvertPixels, whose general converter would bring all of
+// SDL's blitters into the page for one format the page never needs to convert.
 class CanvasWindow : public PlatformWindow {
  public:
   CanvasWindow(SDL_Window* window, int width, int height) : window_(window), width_(width), height_(height) {}
@@ -46,9 +50,12 @@ class CanvasWindow : public PlatformWindow {
                          " cannot be shown on a canvas of " + std::to_string(width_) + " x " + std::to_string(height_));
     SDL_Surface* screen = SDL_GetWindowSurface(window_);
     if (!screen) throw PresentError(std::string("the canvas has no surface to show the frame: ") + SDL_GetError());
-    if (SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, pitch, screen->format->format, screen->pixels,
-                          screen->pitch) != 0)
-      throw PresentError(std::string("cannot convert the frame for the canvas: ") + SDL_GetError());
+    const Uint32 format = screen->format->format;
+    if (format != SDL_PIXELFORMAT_BGR888 && format != SDL_PIXELFORMAT_ABGR8888)
+      throw PresentError(std::string("the canvas's surface has pixels of a format this page cannot fill: ") +
+                         SDL_GetPixelFormatName(format));
+    auto* row = static_cast<uint8_t*>(screen->pixels);
+    for (int y = 0; y < height; ++y, rgba += pitch, row += screen->pitch) std::memcpy(row, rgba, size_t(width) * 4);
   }
   void ClearBackBuffer() override {
     if (SDL_Surface* screen = SDL_GetWindowSurface(window_)) SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
@@ -167,4 +174,14 @@ std::unique_ptr<Platform> MakeWebPlatform() {
   constexpr int32_t kFirstFrameMillis = 3'600'000;
   constexpr int32_t kStartupMillis = 33;
   return std::make_unique<WebPlatform>(kFirstFrameMillis - kStartupMillis);
+}
+
+// SDL's mouse driver for the page registers a cursor maker that converts its picture with
+// SDL_ConvertSurfaceFormat, and that one reference links SDL's whole family of blitters and pixel
+// converters: 210 kB of the page's code. The page makes no cursor (it only hides the pointer), so
+// the link sends that call here (--wrap, platform/CMakeLists.txt), and a cursor made from a
+// picture fails as any SDL call does, with a null and SDL_GetError.
+extern "C" SDL_Surface* __wrap_SDL_ConvertSurfaceFormat(SDL_Surface*, Uint32, Uint32) {
+  SDL_SetError("this page converts no surfaces");
+  return nullptr;
 }
