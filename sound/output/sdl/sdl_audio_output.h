@@ -31,4 +31,8 @@ class SdlAudioOutput : public AudioOutput {
  private:
   static void Callback(void* self, uint8_t* stream, int bytes);
   uint32_t _device = 0;
+#ifdef __EMSCRIPTEN__
+  // Periods answered with silence before the mixer's first (sdl_audio_output.cpp says why).
+  int _silentPeriods = 1;
+#endif
 };
