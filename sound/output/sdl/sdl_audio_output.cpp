@@ -105,10 +105,10 @@ void SdlAudioOutput::Callback(void* self, uint8_t* stream, int bytes) {
   // it out of our memory) under a lock that the browser's audio thread takes for every 128 frames
   // it plays; while the page holds it, those 128 frames are played as silence. The first two
   // periods run that copy before the browser has compiled it: 12 to 17 ms, then 3 to 5, where
-  // later ones take 0.3 to 0.6 (headless Chromium). The first ran while the processor's own
-  // silence played; the second, while the first period of music did, and cut 128 frames out of
-  // it in most runs. So the first period is silence and the music starts with the second: both
-  // slow copies then fall on silence, for one period (372 ms) more before the music is heard.
+  // later ones take 0.3 to 0.6 (headless Chromium). The first runs while the processor's own
+  // silence plays, the second while the first period we gave it plays: were that music, the copy
+  // would cut 128 frames out of it in most runs. So the first period is silence and the music
+  // starts with the second, heard one period (372 ms) later.
   if (output->_silentPeriods > 0) {
     --output->_silentPeriods;
     std::memset(stream, 0, static_cast<size_t>(bytes));
