@@ -165,8 +165,20 @@ for t in "${targets[@]}"; do
       "$out/$t" -max_len="$max_len" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb="$malloc_limit" \
       -artifact_prefix="$out/findings/$t-" "$@"
   }
-  fuzz "$out/corpus/$kind" "$out/seeds/$kind" -max_total_time="$seconds" -detect_leaks="$leaks" \
-    -print_final_stats=1 >"$log" 2>&1 || status=1
+  # Without the scan, libvorbisfile's leak stays in the process, about 300 bytes an input (1.1 GB
+  # after 3.8 M inputs), and libFuzzer's RSS limit would end a long run on it as if an input had
+  # asked for too much. So fuzz_ogg runs in slices of at most 30 minutes, each a fresh process on
+  # the same corpus; the log holds them one after the other.
+  slice=$seconds
+  [ "$leaks" = 0 ] && [ "$slice" -gt 1800 ] && slice=1800
+  left=$seconds
+  : >"$log"
+  while [ "$left" -gt 0 ]; do
+    this=$((left < slice ? left : slice))
+    fuzz "$out/corpus/$kind" "$out/seeds/$kind" -max_total_time="$this" -detect_leaks="$leaks" \
+      -print_final_stats=1 >>"$log" 2>&1 || { status=1; break; }
+    left=$((left - this))
+  done
   if [ "$leaks" = 0 ]; then
     if fuzz -runs=0 -detect_leaks=1 "$out/corpus/$kind" >"$out/logs/$t-leaks.log" 2>&1; then
       summary+=("$t: its corpus again with leak checks: nothing found")
@@ -175,7 +187,7 @@ for t in "${targets[@]}"; do
       summary+=("$t: its corpus again with leak checks: a finding (report in $out/logs/$t-leaks.log)")
     fi
   fi
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | awk '{n += $2} END {print NR ? n : "?"}')
   edges=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || echo "?")
   after=$(ls "$out/findings" | wc -l)
   summary+=("$t: ${runs} executions in $((SECONDS - started))s, ${edges} edges, corpus $(ls "$out/corpus/$kind" | wc -l) files, $((after - before)) new findings")
