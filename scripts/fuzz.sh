@@ -188,7 +188,7 @@ for t in "${targets[@]}"; do
     fi
   fi
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | awk '{n += $2} END {print NR ? n : "?"}')
-  edges=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || echo "?")
+  edges=$(grep -o 'cov: [0-9]*' "$log" | awk '$2 > m {m = $2} END {print NR ? m : "?"}')
   after=$(ls "$out/findings" | wc -l)
   summary+=("$t: ${runs} executions in $((SECONDS - started))s, ${edges} edges, corpus $(ls "$out/corpus/$kind" | wc -l) files, $((after - before)) new findings")
 done
