@@ -20,15 +20,15 @@ void SetPageFrame(int64_t frame) { frames = frame; }
 
 bool PageAudioRunning() {
   return EM_ASM_INT({
-    const sdl = Module["SDL2"];
-    return sdl && sdl.audioContext && sdl.audioContext.state === "running" ? 1 : 0;
+    const audio = Module["introAudio"];
+    return audio && audio.ready && audio.context.state === "running" ? 1 : 0;
   }) != 0;
 }
 
 void ResumePageAudio() {
   EM_ASM({
-    const sdl = Module["SDL2"];
-    if (sdl && sdl.audioContext && sdl.audioContext.state === "suspended") sdl.audioContext.resume();
+    const audio = Module["introAudio"];
+    if (audio && audio.context.state === "suspended") audio.context.resume();
   });
 }
 

@@ -13,7 +13,8 @@ void SetPageFrame(int64_t frame);
 // Reports the state. Sound is "playing" while the browser runs the audio device's context (it may
 // hold it until the page is used) and the intro is playing, otherwise "silent".
 void ReportPageState(PageState state, const std::string& error = "");
-// Whether the browser runs the audio context behind SDL's audio device.
+// Whether the browser runs the audio device's context. The open device keeps it in the page as
+// Module.introAudio = {id, context, ready}, with `ready` once the device can play.
 bool PageAudioRunning();
 // Asks the browser to run that context. A context made before the user's first gesture waits
 // suspended, and the browser lets it run only from inside a gesture: call this there.

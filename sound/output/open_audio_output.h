@@ -1,5 +1,6 @@
 #pragma once
-// Which output the mixer driver opens: the real SDL device by default, or, once
+// Which output the mixer driver opens: the real device by default (in a browser page the page's
+// worklet, or SDL's device where it has none; elsewhere SDL's device), or, once
 // UseCaptureAudioOutput() was called, an in-memory capture output (tests, the capture tool).
 #include <memory>
 

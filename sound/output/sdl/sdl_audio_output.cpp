@@ -1,6 +1,9 @@
 #include "sound/output/sdl/sdl_audio_output.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #ifdef __linux__
 #include <sched.h>
@@ -88,6 +91,18 @@ std::shared_ptr<SdlAudioOutput> SdlAudioOutput::Open(bool acceptStandIns) {
   }
   output->_device = device;
   SDL_PauseAudioDevice(device, 0);
+#ifdef __EMSCRIPTEN__
+  // Where the page's status and its starting gesture find the device's context (page_status.h).
+  // (No commas: EM_ASM would split its code there.)
+  EM_ASM({
+    const sdl = Module["SDL2"];
+    const audio = {};
+    audio.id = 0;
+    audio.context = sdl && sdl.audioContext;
+    audio.ready = true;
+    Module["introAudio"] = audio.context ? audio : null;
+  });
+#endif
   return output;
 }
 
@@ -131,5 +146,8 @@ void SdlAudioOutput::CloseDevice() {
   if (_device == 0) return;
   SDL_CloseAudioDevice(_device);
   _device = 0;
+#ifdef __EMSCRIPTEN__
+  EM_ASM({ Module["introAudio"] = null; });
+#endif
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
