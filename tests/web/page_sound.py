@@ -19,8 +19,10 @@ import cdp  # noqa: E402
 BYTES_PER_SECOND = 44100 * 4
 # The browser's own output stream to the sound server: by default 512 frames (11.6 ms) a period,
 # which runs dry on a loaded machine (gaps of 512 frames and multiples; between them the page's
-# sound is the track). Periods of 16 384 frames, the page's own device period, keep the
-# machine's load out of what is checked here: the page's sound.
+# sound is the track). Periods of 16 384 frames keep the machine's load on the browser's own
+# audio thread out of what is checked here: the page's sound. They are also the hard case for the
+# page: the browser renders each period in one burst of 128 steps of 128 frames, so the page's
+# worklet must hold a whole period when the burst begins.
 BROWSER_FLAGS = ["--audio-buffer-size=16384"]
 
 

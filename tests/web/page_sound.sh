@@ -8,14 +8,19 @@
 # From its first sound to its last the recording must be the decoded track (audio_align
 # --correlation: the browser's float audio may round the samples again): at the lag that fits best,
 # no gap, correlation at least 0.99 over the whole and over every second. The browser's own output
-# period is as long as the page's own device period (page_sound.py says why).
-# Exit 77 (skipped) where the page is not built or a tool or the sound server cannot run.
+# period is 16,384 frames, so the page's worklet must have a long period ready at once (page_sound.py
+# says why).
+# Exit 77 (skipped) where the page is not built (1 with INTRO_WEB_REQUIRED=1) or a tool or the
+# sound server cannot run.
 set -u
 source "$(dirname "$0")/../e2e/e2e_lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 web=${1:?webdir} align=${2:?audio_align} load=${3:-}
 python=/usr/bin/python3 # Debian's, with python3-websockets
-[ -f "$web/index.html" ] || skip "no page in $web (make web builds it)"
+if [ ! -f "$web/index.html" ]; then
+  [ "${INTRO_WEB_REQUIRED:-}" = 1 ] && fail "no page in $web (make web builds it)"
+  skip "no page in $web (make web builds it)"
+fi
 [ -x "$align" ] || fail "no executable at $align"
 need_tools parec chromium
 "$python" -c 'import websockets' 2>/dev/null || skip "python3-websockets is not installed (scripts/web-setup.sh)"
