@@ -8,7 +8,8 @@ CHECK is one of:
     play_escape    the page loads without a console error and waits; a click starts the intro in
                    full screen with sound; frames follow the 60 Hz rules; a held Escape ends it
                    after the 200-frame fade; the page says so and offers to play again
-    play_fullscreen  the same, ended by leaving full screen
+    play_fullscreen  the same, ended by leaving full screen, in a browser without AudioWorklet:
+                   the sound through SDL's Web Audio device instead of the page's worklet
     hidden         a hidden page runs no frames; shown again, the intro goes on as after a late
                    frame: its clock has run on, frames pick up from now without catching up
     bad_inputs     each input the page cannot play gives state "error" and one line on the page
@@ -98,9 +99,10 @@ def check_frame_rules(samples, what):
     return ran, ticks, elapsed
 
 
-def start_playing(session):
-    """Loads the page, checks it waits quietly, clicks, and waits for the first frames."""
-    session.open("index.html")
+def start_playing(session, prelude=None):
+    """Loads the page (with `prelude`, as cdp.Session.open runs it), checks it waits quietly, clicks,
+    and waits for the first frames."""
+    session.open("index.html", prelude=prelude)
     # The module's start-up work runs before the click, and none of it may show or sound.
     cdp._wait(lambda: session.evaluate("!!(window.Module && Module.calledRun)"), FRAMES_PATIENCE,
               "the module to load")
@@ -146,16 +148,25 @@ def check_one_origin(session):
         raise Failure(f"the page loaded files from outside its folder: {foreign}")
 
 
-def check_play(web, end):
+# The page's audio devices: its own worklet, and SDL's where the browser offers no worklet. The page
+# keeps the open one as Module.introAudio, SDL's with the id 0 (sound/output/web/web_audio_output.h).
+WORKLET = (None, "the page's worklet", "Module.introAudio.id > 0")
+NO_WORKLET = ("delete globalThis.AudioWorkletNode;", "SDL's device", "Module.introAudio.id === 0")
+
+
+def check_play(web, end, audio):
+    prelude, device, is_device = audio
     with Session(web) as s:
         s.cdp.call("Network.enable")
-        start_playing(s)
+        start_playing(s, prelude)
         if s.evaluate("!!document.fullscreenElement") is not True:
             raise Failure("the page did not go full screen on the click")
         ran, ticks, elapsed = check_frame_rules(sample_frames(s), "playing")
         sound = s.status()["sound"]
         if sound != "playing":
             raise Failure(f"the sound is {sound!r} after the click, not playing")
+        if s.evaluate(f"!!Module.introAudio && {is_device}") is not True:
+            raise Failure(f"the sound does not play through {device}")
         escape_frame = s.status()["frame"]
         if end == "escape":
             s.hold_key_until("Escape", lambda st: st["state"] != "playing", timeout=FRAMES_PATIENCE)
@@ -165,7 +176,7 @@ def check_play(web, end):
         s.assert_no_console_errors()
         check_one_origin(s)
         print(f"{'play_' + end}: ok, {ran} frames in {ticks} animation frames over {elapsed:.0f} ms "
-              f"({ran * 1000 / elapsed:.1f} a second), sound {sound}, ended {fade} frames after "
+              f"({ran * 1000 / elapsed:.1f} a second), sound {sound} through {device}, ended {fade} frames after "
               f"{'Escape' if end == 'escape' else 'leaving full screen'}, at frame {ended['frame']}")
 
 
@@ -282,8 +293,8 @@ def check_bad_inputs(web):
 
 CHECKS = {
     "files": check_files,
-    "play_escape": lambda web: check_play(web, "escape"),
-    "play_fullscreen": lambda web: check_play(web, "fullscreen"),
+    "play_escape": lambda web: check_play(web, "escape", WORKLET),
+    "play_fullscreen": lambda web: check_play(web, "fullscreen", NO_WORKLET),
     "hidden": check_hidden,
     "bad_inputs": check_bad_inputs,
 }
