@@ -226,20 +226,19 @@ bool InOwnDiamond(const FixedPoint& p, int64_t& column, int64_t& row) {
   return std::llabs(p.x - column * kSubpixelOne) + std::llabs(p.y - row * kSubpixelOne) < kSubpixelOne / 2;
 }
 
-// Emits pixel (major, minor) with the axes swapped back when the line is y-major and the
-// major axis mirrored back when it runs in the negative direction.
+// Joins the pixels of an x-major line into spans, row by row: pixel (column, row), the column
+// mirrored back when the line runs in the negative direction.
 struct LineEmitter {
   SpanSink& sink;
   const PixelRect& clip;
-  bool swapped, mirrored;
+  bool mirrored;
   int32_t runRow = 0, runX0 = 0, runX1 = 0;
   bool open = false;
 
-  void Pixel(int64_t major, int64_t minor) {
-    if (mirrored) major = -major;
-    const int64_t x = swapped ? minor : major, y = swapped ? major : minor;
-    if (x < clip.x0 || x >= clip.x1 || y < clip.y0 || y >= clip.y1) return;
-    const int32_t xi = static_cast<int32_t>(x), yi = static_cast<int32_t>(y);
+  void Pixel(int64_t column, int64_t row) {
+    const int64_t x = mirrored ? -column : column;
+    if (x < clip.x0 || x >= clip.x1 || row < clip.y0 || row >= clip.y1) return;
+    const int32_t xi = static_cast<int32_t>(x), yi = static_cast<int32_t>(row);
     if (open && yi == runRow && xi == runX1) {
       runX1 = xi + 1;
       return;
@@ -318,15 +317,30 @@ void DrawThinLine(FixedPoint a, FixedPoint b, const PixelRect& clip, SpanSink& s
   const int64_t num = numerator(lo), step = dy * kSubpixelOne;
   int64_t q = FloorDiv(num, den), rem = num - q * den;
   const int64_t stepQ = FloorDiv(step, den), stepRem = step - stepQ * den;
-  LineEmitter out{sink, clip, swapped, mirrored};
-  for (int64_t c = lo; c < hi; ++c) {
-    out.Pixel(c, startInside && c == ca ? ra : q);
+  const auto nextColumn = [&] {
     q += stepQ;
     rem += stepRem;
     if (rem >= den) {
       rem -= den;
       ++q;
     }
+  };
+  if (swapped) {
+    // A y-major line lights one pixel a row, so no two of its pixels join into one span; the
+    // rows walked are the clip's already.
+    const int64_t toRow = mirrored ? -1 : 1;
+    for (int64_t c = lo; c < hi; ++c) {
+      const int64_t x = startInside && c == ca ? ra : q;
+      if (x >= clip.x0 && x < clip.x1)
+        sink.Span(static_cast<int32_t>(c * toRow), static_cast<int32_t>(x), static_cast<int32_t>(x) + 1);
+      nextColumn();
+    }
+    return;
+  }
+  LineEmitter out{sink, clip, mirrored};
+  for (int64_t c = lo; c < hi; ++c) {
+    out.Pixel(c, startInside && c == ca ? ra : q);
+    nextColumn();
   }
   out.Flush();
 }

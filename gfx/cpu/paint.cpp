@@ -1,6 +1,7 @@
 #include "gfx/cpu/paint.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "gfx/render2d.h"
 
@@ -112,9 +113,11 @@ __attribute__((target("avx2"))) void ModulateSpanAvx2(uint32_t* pixels, int32_t 
   }
 }
 
+std::atomic<bool> avx2Wanted{true};
+
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
-  return has;
+  return has && avx2Wanted.load(std::memory_order_relaxed);
 }
 #endif
 
@@ -129,6 +132,12 @@ void AlphaColorSpan(uint32_t* dst, int32_t count, uint32_t src, uint32_t ia) {
   for (; i + 4 <= count; i += 4) {
     auto* p = reinterpret_cast<__m128i*>(dst + i);
     _mm_storeu_si128(p, _mm_adds_epu8(s, Mul255x4(_mm_loadu_si128(p), f, f)));
+  }
+  // The last pixels one at a time in the vector's first lane (here and below): the same
+  // arithmetic, at about a fifth of a steep line's cost less than the scalar loop's.
+  for (; i < count; ++i) {
+    const __m128i d = _mm_cvtsi32_si128(static_cast<int32_t>(dst[i]));
+    dst[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_adds_epu8(s, Mul255x4(d, f, f))));
   }
 #endif
   for (; i < count; ++i) {
@@ -181,6 +190,13 @@ void AlphaPixelSpan(uint32_t* dst, const uint32_t* src, int32_t count) {
     const __m128i sa = Mul255x4(s, aLo, aHi);
     const __m128i da = Mul255x4(_mm_loadu_si128(p), _mm_sub_epi16(full, aLo), _mm_sub_epi16(full, aHi));
     _mm_storeu_si128(p, _mm_adds_epu8(sa, da));
+  }
+  for (; i < count; ++i) {
+    const __m128i s = _mm_cvtsi32_si128(static_cast<int32_t>(src[i]));
+    const __m128i a = AlphaLanes(_mm_unpacklo_epi8(s, zero));
+    const __m128i ia = _mm_sub_epi16(full, a);
+    const __m128i d = _mm_cvtsi32_si128(static_cast<int32_t>(dst[i]));
+    dst[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_adds_epu8(Mul255x4(s, a, a), Mul255x4(d, ia, ia))));
   }
 #endif
   for (; i < count; ++i) dst[i] = BlendOne(dst[i], src[i], BlendAlpha);
@@ -249,12 +265,24 @@ void ModulateSpan(uint32_t* pixels, int32_t count, uint32_t color) {
     auto* p = reinterpret_cast<__m128i*>(pixels + i);
     _mm_storeu_si128(p, Mul255x4(_mm_loadu_si128(p), c, c));
   }
+  for (; i < count; ++i) {
+    const __m128i t = _mm_cvtsi32_si128(static_cast<int32_t>(pixels[i]));
+    pixels[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(Mul255x4(t, c, c)));
+  }
 #endif
   for (; i < count; ++i) {
     const uint32_t t = pixels[i];
     pixels[i] = PackRgba(Mul255(Channel(t, 0), Channel(color, 0)), Mul255(Channel(t, 1), Channel(color, 1)),
                          Mul255(Channel(t, 2), Channel(color, 2)), Mul255(Channel(t, 3), Channel(color, 3)));
   }
+}
+
+void UseAvx2SpanKernels(bool use) {
+#if defined(INTRO_HAVE_AVX2_KERNELS)
+  avx2Wanted.store(use, std::memory_order_relaxed);
+#else
+  (void)use;
+#endif
 }
 
 }  // namespace cpu

@@ -45,4 +45,9 @@ void PaintPixelSpan(uint32_t* dst, const uint32_t* src, int32_t count, int32_t b
 // Every pixel times the color, channel by channel (the texture environment's modulation).
 void ModulateSpan(uint32_t* pixels, int32_t count, uint32_t color);
 
+// The kernels above take their AVX2 forms where the processor has AVX2 (the default), otherwise
+// their SSE2 forms, which the browser build runs as WebAssembly SIMD. Both draw the same bytes;
+// false keeps to SSE2 on any processor, for tests of those forms. For the whole process.
+void UseAvx2SpanKernels(bool use);
+
 }  // namespace cpu

@@ -1,7 +1,8 @@
 // The CPU driver's span kernels against the blend arithmetic written out pixel by pixel: every
 // blend mode and the color modulation, spans of every length up to a few vector widths, starting at every word offset,
-// so the vector bodies, their masked or scalar tails and the words around the span are all
-// checked (a tail that writes one word too many shows as a changed guard).
+// so the vector bodies, their masked or one-lane tails and the words around the span are all
+// checked (a tail that writes one word too many shows as a changed guard). Each in both kernel
+// forms: AVX2 where the processor has it, and SSE2 (the browser build's) on any.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +44,18 @@ std::vector<uint32_t> RandomRow(std::mt19937& rng, int32_t offset, int32_t count
   return row;
 }
 
+// Runs `check` with the AVX2 kernels (where the processor has them) and with the SSE2 ones.
+template <typename Check>
+void WithEachKernelForm(Check check) {
+  for (const bool avx2 : {true, false}) {
+    SCOPED_TRACE(avx2 ? "AVX2 kernels where the processor has them" : "SSE2 kernels");
+    cpu::UseAvx2SpanKernels(avx2);
+    check();
+    cpu::UseAvx2SpanKernels(true);
+    if (testing::Test::HasFatalFailure()) return;
+  }
+}
+
 struct KernelCase {
   const char* name;
   int32_t blend;
@@ -54,48 +67,52 @@ TEST_P(SpanKernels, MatchTheArithmeticAtEveryLengthAndOffsetAndTouchNothingElse)
   const int32_t blend = GetParam().blend;
   std::mt19937 rng(static_cast<uint32_t>(blend) + 17);
   std::uniform_int_distribution<uint32_t> word;
-  for (int32_t count = 0; count <= 41; ++count) {
-    for (int32_t offset = 0; offset < 4; ++offset) {
-      const std::vector<uint32_t> row = RandomRow(rng, offset, count);
-      std::vector<uint32_t> src(static_cast<size_t>(count));
-      for (uint32_t& w : src) w = word(rng);
-      uint32_t color = word(rng);
-      if (count % 3 == 0) color = (color & 0x00FFFFFF) | (count % 2 ? 0xFF000000u : 0u);  // opaque, clear
-      std::vector<uint32_t> colored = row;
-      cpu::PaintColorSpan(colored.data() + kGuard + offset, count, color, blend);
-      std::vector<uint32_t> pixels = row;
-      cpu::PaintPixelSpan(pixels.data() + kGuard + offset, src.data(), count, blend);
-      for (size_t i = 0; i < row.size(); ++i) {
-        const auto at = static_cast<int32_t>(i) - kGuard - offset;
-        const bool inside = at >= 0 && at < count;
-        SCOPED_TRACE(testing::Message() << "count " << count << " offset " << offset << " word " << at);
-        ASSERT_EQ(colored[i], inside ? Reference(row[i], color, blend) : row[i]);
-        ASSERT_EQ(pixels[i], inside ? Reference(row[i], src[static_cast<size_t>(at)], blend) : row[i]);
+  WithEachKernelForm([&] {
+    for (int32_t count = 0; count <= 41; ++count) {
+      for (int32_t offset = 0; offset < 4; ++offset) {
+        const std::vector<uint32_t> row = RandomRow(rng, offset, count);
+        std::vector<uint32_t> src(static_cast<size_t>(count));
+        for (uint32_t& w : src) w = word(rng);
+        uint32_t color = word(rng);
+        if (count % 3 == 0) color = (color & 0x00FFFFFF) | (count % 2 ? 0xFF000000u : 0u);  // opaque, clear
+        std::vector<uint32_t> colored = row;
+        cpu::PaintColorSpan(colored.data() + kGuard + offset, count, color, blend);
+        std::vector<uint32_t> pixels = row;
+        cpu::PaintPixelSpan(pixels.data() + kGuard + offset, src.data(), count, blend);
+        for (size_t i = 0; i < row.size(); ++i) {
+          const auto at = static_cast<int32_t>(i) - kGuard - offset;
+          const bool inside = at >= 0 && at < count;
+          SCOPED_TRACE(testing::Message() << "count " << count << " offset " << offset << " word " << at);
+          ASSERT_EQ(colored[i], inside ? Reference(row[i], color, blend) : row[i]);
+          ASSERT_EQ(pixels[i], inside ? Reference(row[i], src[static_cast<size_t>(at)], blend) : row[i]);
+        }
       }
     }
-  }
+  });
 }
 
 TEST(SpanKernels, ModulationMatchesTheArithmeticAtEveryLengthAndOffsetAndTouchesNothingElse) {
   std::mt19937 rng(29);
   std::uniform_int_distribution<uint32_t> word;
-  for (int32_t count = 0; count <= 41; ++count) {
-    for (int32_t offset = 0; offset < 4; ++offset) {
-      const std::vector<uint32_t> row = RandomRow(rng, offset, count);
-      const uint32_t color = word(rng);
-      std::vector<uint32_t> modulated = row;
-      cpu::ModulateSpan(modulated.data() + kGuard + offset, count, color);
-      for (size_t i = 0; i < row.size(); ++i) {
-        const auto at = static_cast<int32_t>(i) - kGuard - offset;
-        uint32_t expected = row[i];
-        if (at >= 0 && at < count) {
-          expected = 0;
-          for (int k = 0; k < 4; ++k) expected |= Round255(Byte(row[i], k), Byte(color, k)) << (8 * k);
+  WithEachKernelForm([&] {
+    for (int32_t count = 0; count <= 41; ++count) {
+      for (int32_t offset = 0; offset < 4; ++offset) {
+        const std::vector<uint32_t> row = RandomRow(rng, offset, count);
+        const uint32_t color = word(rng);
+        std::vector<uint32_t> modulated = row;
+        cpu::ModulateSpan(modulated.data() + kGuard + offset, count, color);
+        for (size_t i = 0; i < row.size(); ++i) {
+          const auto at = static_cast<int32_t>(i) - kGuard - offset;
+          uint32_t expected = row[i];
+          if (at >= 0 && at < count) {
+            expected = 0;
+            for (int k = 0; k < 4; ++k) expected |= Round255(Byte(row[i], k), Byte(color, k)) << (8 * k);
+          }
+          ASSERT_EQ(modulated[i], expected) << "count " << count << " offset " << offset << " word " << at;
         }
-        ASSERT_EQ(modulated[i], expected) << "count " << count << " offset " << offset << " word " << at;
       }
     }
-  }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(BlendModes, SpanKernels,
