@@ -133,8 +133,9 @@ void AlphaColorSpan(uint32_t* dst, int32_t count, uint32_t src, uint32_t ia) {
     auto* p = reinterpret_cast<__m128i*>(dst + i);
     _mm_storeu_si128(p, _mm_adds_epu8(s, Mul255x4(_mm_loadu_si128(p), f, f)));
   }
-  // The last pixels one at a time in the vector's first lane (here and below): the same
-  // arithmetic, at about a fifth of a steep line's cost less than the scalar loop's.
+  // The last pixels one at a time in the vector's first lane (here and below): the vector loop's
+  // own arithmetic, far cheaper than the scalar loop's channel by channel. A steep line is all
+  // last pixels: scene 4 took a fifth less time with these kernels.
   for (; i < count; ++i) {
     const __m128i d = _mm_cvtsi32_si128(static_cast<int32_t>(dst[i]));
     dst[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_adds_epu8(s, Mul255x4(d, f, f))));

@@ -5,7 +5,7 @@
 // two never wait on each other, so nothing the page does can cut the sound, only a page that
 // stays busy for longer than the queue lasts (kQueueFrames, 743 ms).
 //
-// The page's audio context is kept as Module.introAudio ({context, ready}), where the page's status
+// The page's audio context is kept as Module.introAudio ({id, context, ready}), where the page's status
 // and the gesture that starts the intro find it (platform/web/page_status.h).
 #include <memory>
 #include <vector>
@@ -25,8 +25,9 @@ class WebAudioOutput : public AudioOutput {
   explicit WebAudioOutput(int id) : _id(id) {}
   ~WebAudioOutput() override;
 
-  // Mixes `frames` frames (the worklet never asks for more than kQueueFrames) and returns them as two planes of floats, left
-  // then right, each `frames` long. Called by the page's JavaScript when the worklet asks.
+  // Mixes `frames` frames (the worklet never asks for more than kQueueFrames) and returns them
+  // as two planes of floats, left then right, each `frames` long. Called by the page's
+  // JavaScript when the worklet asks.
   const float* MixPlanes(int frames);
 
  protected:
